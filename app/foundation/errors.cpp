@@ -1,0 +1,25 @@
+#include "app/foundation/errors.h"
+
+namespace kelo {
+
+QString stripErrorPrefix(const QString& text) {
+    for (const QLatin1StringView prefix : {QLatin1StringView("Bad state: "),
+                                           QLatin1StringView("FormatException: ")}) {
+        if (text.startsWith(prefix)) return text.mid(prefix.size());
+    }
+    return text;
+}
+
+QString stripErrorPrefix(const std::exception& error) {
+    return stripErrorPrefix(QString::fromUtf8(error.what()));
+}
+
+QString stripErrorPrefix(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return stripErrorPrefix(e);
+    }
+}
+
+}  // namespace kelo

@@ -1,0 +1,173 @@
+#include "app/foundation/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace kelo {
+namespace {
+
+void appendNumber(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        throw Json::type_error::create(316, "a non-finite number cannot be encoded", nullptr);
+    }
+    // Whole numbers in the exactly representable range print as integers.
+    if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) {
+        if (d == 0) d = 0;  // -0 becomes 0
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+        out.append(buf, r.ptr);
+        return;
+    }
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, r.ptr);
+}
+
+// Length of the UTF-8 sequence starting at s[i], or 0 when it is not well-formed.
+std::size_t utf8SequenceLength(const std::string& s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    auto cont = [&](std::size_t k) {
+        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    };
+    if (b0 < 0x80) return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (!cont(1) || !cont(2)) return 0;
+        const auto b1 = static_cast<unsigned char>(s[i + 1]);
+        if (b0 == 0xE0 && b1 < 0xA0) return 0;   // overlong
+        if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3)) return 0;
+        const auto b1 = static_cast<unsigned char>(s[i + 1]);
+        if (b0 == 0xF0 && b1 < 0x90) return 0;
+        if (b0 == 0xF4 && b1 >= 0x90) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// Escapes exactly as nlohmann does with ensure_ascii off, so texts compare equal with
+// its dumps; invalid UTF-8 throws the same type_error.
+void appendString(std::string& out, const std::string& s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const std::size_t n = utf8SequenceLength(s, i);
+            if (n == 0) {
+                throw Json::type_error::create(316, "invalid UTF-8 byte in a text", nullptr);
+            }
+            out.append(s, i, n);
+            i += n;
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out.push_back(hex[c >> 4]);
+                    out.push_back(hex[c & 0xF]);
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+        ++i;
+    }
+    out.push_back('"');
+}
+
+void encodeInto(std::string& out, const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::object: {
+            out.push_back('{');
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!first) out.push_back(',');
+                first = false;
+                appendString(out, it.key());
+                out.push_back(':');
+                encodeInto(out, it.value());
+            }
+            out.push_back('}');
+            return;
+        }
+        case Json::value_t::array: {
+            out.push_back('[');
+            bool first = true;
+            for (const auto& item : v) {
+                if (!first) out.push_back(',');
+                first = false;
+                encodeInto(out, item);
+            }
+            out.push_back(']');
+            return;
+        }
+        case Json::value_t::string:
+            appendString(out, v.get_ref<const std::string&>());
+            return;
+        case Json::value_t::number_float:
+            appendNumber(out, v.get<double>());
+            return;
+        case Json::value_t::binary:
+            throw Json::type_error::create(317, "binary values cannot be encoded", nullptr);
+        default:
+            // null, boolean and the integer types print exactly as nlohmann writes them.
+            out += v.dump();
+            return;
+    }
+}
+
+}  // namespace
+
+std::string encodeJson(const Json& value) {
+    std::string out;
+    encodeInto(out, value);
+    return out;
+}
+
+QString encodeJsonText(const Json& value) { return QString::fromStdString(encodeJson(value)); }
+
+Json parseJson(std::string_view text) { return Json::parse(text.begin(), text.end()); }
+
+Json parseJson(const QString& text) { return parseJson(text.toStdString()); }
+
+bool jsonEquivalent(const Json& a, const Json& b) {
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            auto other = b.find(it.key());
+            if (other == b.end() || !jsonEquivalent(it.value(), *other)) return false;
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!jsonEquivalent(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+QString jsonString(const Json& object, std::string_view key, const QString& fallback) {
+    if (!object.is_object()) return fallback;
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return fallback;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+}  // namespace kelo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+namespace kelo {
+
+// One user-visible text in both interface languages. Tables of these live per subsystem
+// (texts.h) so both forms are read side by side.
+struct TextPair {
+    std::string_view en;
+    std::string_view my;
+
+    QString english() const { return QString::fromUtf8(en.data(), qsizetype(en.size())); }
+    QString myanmar() const { return QString::fromUtf8(my.data(), qsizetype(my.size())); }
+};
+
+// Myanmar exactly when the code is "my"; "MY", "my-MM" and everything else give English.
+inline QString pickTextForLanguage(const QString& languageCode, const QString& english,
+                                   const QString& myanmar) {
+    return languageCode == QLatin1String("my") ? myanmar : english;
+}
+
+inline QString pickTextForLanguage(const QString& languageCode, const TextPair& text) {
+    return languageCode == QLatin1String("my") ? text.myanmar() : text.english();
+}
+
+}  // namespace kelo

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+namespace kelo::test {
+
+// Thrown when a task does not finish within its time limit.
+struct TaskTimeout : std::runtime_error {
+    TaskTimeout() : std::runtime_error("task did not finish within its time limit") {}
+};
+
+// Drives the event loop until `pred` holds or `limit` passes; returns whether it held.
+inline bool pumpUntil(const std::function<bool()>& pred,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > limit.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Lets queued events run for `duration` of real time.
+inline void pumpFor(std::chrono::milliseconds duration) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < duration.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+namespace detail {
+template <typename T>
+struct RunState {
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// A free coroutine so the task and the state live in its frame, not in a caller's stack:
+// a task that outlives a timed-out test then writes into memory that still exists.
+template <typename T>
+QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<RunState<T>> state) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            state->value.emplace(true);
+        } else {
+            state->value.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+}
+}  // namespace detail
+
+// Runs the event loop until `task` finishes and returns its value or rethrows its
+// failure; throws TaskTimeout after `limit`.
+template <typename T>
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto state = std::make_shared<detail::RunState<T>>();
+    detail::drive(std::move(task), state);
+    if (!pumpUntil([&] { return state->done; }, limit)) throw TaskTimeout();
+    if (state->error) std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>) return std::move(*state->value);
+}
+
+}  // namespace kelo::test
