@@ -34,9 +34,7 @@ TEST(TextTables, EveryTextHasAMyanmarForm) {
             const auto m = matches.next();
             const std::string name = m.captured(1).toStdString();
             EXPECT_FALSE(m.captured(2).trimmed().isEmpty()) << name;
-            EXPECT_TRUE(hasMyanmarLetters(m.captured(3)) || m.captured(3) == m.captured(2))
-                << name << " has no Myanmar form";
-            EXPECT_NE(m.captured(3), m.captured(2)) << name << " repeats its English text";
+            EXPECT_TRUE(hasMyanmarLetters(m.captured(3))) << name << " has no Myanmar form";
         }
     }
     EXPECT_GE(tables, 1);
