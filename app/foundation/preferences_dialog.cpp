@@ -8,10 +8,12 @@
 #include "app/foundation/ui/switch_button.h"
 #include "platform/storage/preferences_store.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -25,9 +27,20 @@ constexpr int contentWidth = 400;
 class FittingScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
+    // The content's size changes with the language and the fonts the stylesheet gives
+    // when it is shown; the dialog's card must hear of it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
     QSize sizeHint() const override {
-        QSize size = widget() ? widget()->sizeHint() : QSize();
-        return size + QSize(2 * frameWidth(), 2 * frameWidth());
+        QWidget* content = widget();
+        if (!content) return QScrollArea::sizeHint();
+        const int width = content->maximumWidth();
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                        : content->sizeHint().height();
+        return QSize(width + verticalScrollBar()->sizeHint().width(), height) +
+               QSize(2 * frameWidth(), 2 * frameWidth());
     }
 };
 
