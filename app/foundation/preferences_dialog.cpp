@@ -66,7 +66,13 @@ QVBoxLayout* addSlot(QVBoxLayout* column, const QString& objectName, QWidget* pa
 void fillSlot(QVBoxLayout* slot, const PreferencesSections::Factory& factory, AppSession& session,
               bool show) {
     while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            // The section may be the one whose action changed the account: it goes once
+            // that action has returned, and leaves the dialog at once.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     QWidget* holder = slot->parentWidget();
