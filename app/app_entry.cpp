@@ -50,12 +50,18 @@ public:
     std::unique_ptr<AppSession> session;
 };
 
-// The sections of the preferences dialog that the features of this build provide.
+// The sections of the preferences dialog that the features of this build provide: each
+// feature that brings one (profile, host account, about card, account security) sets its
+// factory here.
 PreferencesSections preferencesSections() { return {}; }
 
-// The home page. The workspace screen takes this place; until then the root shows an
-// empty page once the session is restored.
-HomePageFactory homePageFactory(PreferencesSections) { return {}; }
+// The home page, which opens the preferences dialog with `sections`. The workspace screen
+// takes this place; until it exists the root shows an empty page once the session is
+// restored.
+HomePageFactory homePageFactory(PreferencesSections sections) {
+    Q_UNUSED(sections);
+    return {};
+}
 
 }  // namespace
 }  // namespace kelo

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -50,6 +51,8 @@ struct AppFixture {
     std::optional<QString> joinLinkSeen;
 
     AppFixture() {
+        // Straight to the fake backend, whatever proxy the environment names.
+        network.setProxy(QNetworkProxy::NoProxy);
         AppPlatform platform;
         platform.secureStore = &secureStore;
         platform.preferences = &preferences;
