@@ -20,29 +20,9 @@ namespace kelo::test {
 // A task started now and watched while the test moves the clock.
 template <typename T>
 class Started {
-    struct State {
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-        std::exception_ptr error;
-        bool done = false;
-    };
-
-    static QCoro::Task<void> watch(QCoro::Task<T> task, std::shared_ptr<State> state) {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                state->value.emplace(true);
-            } else {
-                state->value.emplace(co_await std::move(task));
-            }
-        } catch (...) {
-            state->error = std::current_exception();
-        }
-        state->done = true;
-    }
-
 public:
-    explicit Started(QCoro::Task<T> task) : state_(std::make_shared<State>()) {
-        watch(std::move(task), state_);
+    explicit Started(QCoro::Task<T> task) : state_(std::make_shared<detail::RunState<T>>()) {
+        detail::drive(std::move(task), state_);
     }
     bool done() const { return state_->done; }
     bool failed() const { return state_->done && state_->error != nullptr; }
@@ -50,7 +30,7 @@ public:
     std::exception_ptr error() const { return state_->error; }
 
 private:
-    std::shared_ptr<State> state_;
+    std::shared_ptr<detail::RunState<T>> state_;
 };
 
 // The code of a RemoteCallError, or -1 for anything else.

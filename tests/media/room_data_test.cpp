@@ -31,6 +31,21 @@ TEST_F(RoomData, ReachesEveryoneElseOrOnlyTheListedIdentities) {
                                            "data:alice/kelo.chat.direct.v1/to carol"}));
 }
 
+TEST_F(RoomData, StaysInsideItsRoom) {
+    auto alice = join(QStringLiteral("alice"));
+    LoopbackGrant elsewhere = grant(QStringLiteral("bob"));
+    elsewhere.room = QStringLiteral("meeting-other");
+    auto bob = join(elsewhere);
+    EventLog bobLog(*bob);
+
+    publish(*alice, "hello", QStringLiteral("kelo.chat.v1"), {QStringLiteral("bob")});
+    publish(*alice, "hello", QStringLiteral("kelo.chat.v1"));
+    settle();
+    EXPECT_TRUE(bobLog.lines.isEmpty());
+    EXPECT_TRUE(alice->remoteParticipants().isEmpty());
+    EXPECT_EQ(server.roomNames(), (QStringList{"meeting-4f1c", "meeting-other"}));
+}
+
 TEST_F(RoomData, ArrivesByteForByteWithItsSender) {
     auto alice = join(QStringLiteral("alice"));
     auto bob = join(QStringLiteral("bob"));

@@ -159,10 +159,12 @@ void setTrackMuted(const std::shared_ptr<Track>& track, bool muted) {
 
 // ---- publications
 
-class LoopbackRoom::LocalPublicationImpl final : public LocalTrackPublication {
+// What both kinds of publication hold: the server's description and, while media flows,
+// the track.
+template <typename Interface>
+class PublicationState : public Interface {
 public:
-    LocalPublicationImpl(P::TrackInfo info, std::shared_ptr<Track> track)
-        : info_(std::move(info)), track_(std::move(track)) {}
+    explicit PublicationState(P::TrackInfo info) : info_(std::move(info)) {}
     QString sid() const override { return info_.sid; }
     QString name() const override { return info_.name; }
     TrackKind kind() const override { return info_.kind(); }
@@ -175,30 +177,31 @@ public:
         info_.muted = muted;
         setTrackMuted(track_, muted);
     }
-    void stop() {
-        if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(track_)) video->stop();
-    }
 
-private:
+protected:
     P::TrackInfo info_;
     std::shared_ptr<Track> track_;
 };
 
-class LoopbackRoom::RemotePublicationImpl final : public RemoteTrackPublication {
+class LoopbackRoom::LocalPublicationImpl final : public PublicationState<LocalTrackPublication> {
+public:
+    LocalPublicationImpl(P::TrackInfo info, std::shared_ptr<Track> track)
+        : PublicationState(std::move(info)) {
+        track_ = std::move(track);
+    }
+    void stop() {
+        if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(track_)) video->stop();
+    }
+};
+
+class LoopbackRoom::RemotePublicationImpl final : public PublicationState<RemoteTrackPublication> {
 public:
     RemotePublicationImpl(LoopbackRoom* room, P::TrackInfo info, bool desired, bool allowed)
-        : room_(room),
+        : PublicationState(std::move(info)),
+          room_(room),
           connection_(room->connection_),
-          info_(std::move(info)),
           desired_(desired),
           allowed_(allowed) {}
-    QString sid() const override { return info_.sid; }
-    QString name() const override { return info_.name; }
-    TrackKind kind() const override { return info_.kind(); }
-    TrackSource source() const override { return info_.source; }
-    bool isMuted() const override { return info_.muted; }
-    std::optional<VideoDimensions> dimensions() const override { return info_.dimensions; }
-    std::shared_ptr<Track> track() const override { return track_; }
     bool isDesired() const override { return desired_; }
     bool isSubscribed() const override { return track_ != nullptr; }
     bool subscriptionAllowed() const override { return allowed_; }
@@ -218,10 +221,6 @@ public:
         co_return;
     }
 
-    void setMuted(bool muted) {
-        info_.muted = muted;
-        setTrackMuted(track_, muted);
-    }
     void setAllowed(bool allowed) { allowed_ = allowed; }
     std::shared_ptr<Track> subscribe(VideoDimensions layer) {
         if (info_.kind() == TrackKind::audio) {
@@ -254,17 +253,17 @@ private:
 
     QPointer<LoopbackRoom> room_;
     quint64 connection_;
-    P::TrackInfo info_;
-    std::shared_ptr<Track> track_;
     bool desired_;
     bool allowed_;
 };
 
 // ---- participants
 
-class LoopbackRoom::RemoteParticipantImpl final : public RemoteParticipant {
+// What both kinds of participant hold: the server's description and the publications.
+template <typename Interface, typename Publication>
+class ParticipantState : public Interface {
 public:
-    explicit RemoteParticipantImpl(const P::ParticipantInfo& info) : info_(info) {}
+    explicit ParticipantState(const P::ParticipantInfo& info) : info_(info) {}
     QString sid() const override { return info_.sid; }
     QString identity() const override { return info_.identity; }
     QString name() const override { return info_.name; }
@@ -272,23 +271,15 @@ public:
     QList<std::shared_ptr<TrackPublication>> trackPublications() const override {
         return {publications_.begin(), publications_.end()};
     }
-    QList<std::shared_ptr<RemoteTrackPublication>> remoteTrackPublications() const override {
-        return {publications_.begin(), publications_.end()};
-    }
 
-    std::shared_ptr<RemotePublicationImpl> publication(const QString& sid) const {
+    std::shared_ptr<Publication> publication(const QString& sid) const {
         for (const auto& p : publications_) {
             if (p->sid() == sid) return p;
         }
         return nullptr;
     }
-    const std::vector<std::shared_ptr<RemotePublicationImpl>>& publications() const {
-        return publications_;
-    }
-    void add(std::shared_ptr<RemotePublicationImpl> publication) {
-        publications_.push_back(std::move(publication));
-    }
-    std::shared_ptr<RemotePublicationImpl> take(const QString& sid) {
+    const std::vector<std::shared_ptr<Publication>>& publications() const { return publications_; }
+    std::shared_ptr<Publication> take(const QString& sid) {
         auto it = std::find_if(publications_.begin(), publications_.end(),
                                [&](const auto& p) { return p->sid() == sid; });
         if (it == publications_.end()) return nullptr;
@@ -297,24 +288,29 @@ public:
         return publication;
     }
 
-private:
+protected:
     P::ParticipantInfo info_;
-    std::vector<std::shared_ptr<RemotePublicationImpl>> publications_;
+    std::vector<std::shared_ptr<Publication>> publications_;
+};
+
+class LoopbackRoom::RemoteParticipantImpl final
+    : public ParticipantState<RemoteParticipant, RemotePublicationImpl> {
+public:
+    using ParticipantState::ParticipantState;
+    QList<std::shared_ptr<RemoteTrackPublication>> remoteTrackPublications() const override {
+        return {publications_.begin(), publications_.end()};
+    }
+    void add(std::shared_ptr<RemotePublicationImpl> publication) {
+        publications_.push_back(std::move(publication));
+    }
 };
 
 class LoopbackRoom::LocalParticipantImpl final
-    : public LocalParticipant,
+    : public ParticipantState<LocalParticipant, LocalPublicationImpl>,
       public std::enable_shared_from_this<LocalParticipantImpl> {
 public:
     LocalParticipantImpl(LoopbackRoom* room, const P::ParticipantInfo& info)
-        : room_(room), connection_(room->connection_), info_(info) {}
-    QString sid() const override { return info_.sid; }
-    QString identity() const override { return info_.identity; }
-    QString name() const override { return info_.name; }
-    QString metadata() const override { return info_.metadata; }
-    QList<std::shared_ptr<TrackPublication>> trackPublications() const override {
-        return {publications_.begin(), publications_.end()};
-    }
+        : ParticipantState(info), room_(room), connection_(room->connection_) {}
     QList<std::shared_ptr<LocalTrackPublication>> localTrackPublications() const override {
         return {publications_.begin(), publications_.end()};
     }
@@ -355,18 +351,9 @@ public:
         if (auto audio = std::dynamic_pointer_cast<LocalAudioTrack>(track)) audio->setSid(info.sid);
         publications_.push_back(std::make_shared<LocalPublicationImpl>(info, std::move(track)));
     }
-    std::shared_ptr<LocalPublicationImpl> publication(const QString& sid) const {
-        for (const auto& p : publications_) {
-            if (p->sid() == sid) return p;
-        }
-        return nullptr;
-    }
     void drop(const QString& sid, bool stopTrack) {
-        auto it = std::find_if(publications_.begin(), publications_.end(),
-                               [&](const auto& p) { return p->sid() == sid; });
-        if (it == publications_.end()) return;
-        if (stopTrack) (*it)->stop();
-        publications_.erase(it);
+        const auto publication = take(sid);
+        if (publication && stopTrack) publication->stop();
     }
     void stopAll() {
         for (const auto& p : publications_) p->stop();
@@ -521,8 +508,6 @@ private:
 
     QPointer<LoopbackRoom> room_;
     quint64 connection_;
-    P::ParticipantInfo info_;
-    std::vector<std::shared_ptr<LocalPublicationImpl>> publications_;
     std::map<TrackSource, std::shared_ptr<Track>> pendingTracks_;
     std::map<TrackSource, SharedPromise<void>> switching_;
 };
@@ -698,11 +683,16 @@ QCoro::Task<void> LoopbackRoom::request(
 void LoopbackRoom::setState(ConnectionState state) {
     if (state_ == state) return;
     state_ = state;
-    post([this, state] {
-        const QPointer<LoopbackRoom> self(this);
-        emit connectionStateChanged(state);
-        if (self) emit changed();
-    });
+    post([this, state] { announce({[&] { emit connectionStateChanged(state); }}); });
+}
+
+void LoopbackRoom::announce(const std::vector<std::function<void()>>& emitters) {
+    const QPointer<LoopbackRoom> self(this);
+    for (const auto& emitSignal : emitters) {
+        emitSignal();
+        if (!self) return;
+    }
+    emit changed();
 }
 
 void LoopbackRoom::failWaiting(const QString& message) {
@@ -731,10 +721,8 @@ void LoopbackRoom::finishDisconnect(DisconnectReason reason) {
     speakers_.clear();
     name_.clear();
 
-    const QPointer<LoopbackRoom> self(this);
-    emit connectionStateChanged(ConnectionState::disconnected);
-    if (self) emit disconnected(reason);
-    if (self) emit changed();
+    announce({[&] { emit connectionStateChanged(ConnectionState::disconnected); },
+              [&] { emit disconnected(reason); }});
 }
 
 std::shared_ptr<LoopbackRoom::RemoteParticipantImpl> LoopbackRoom::makeRemote(
@@ -777,11 +765,11 @@ void LoopbackRoom::on(const P::Joined& m) {
         joining.setValue();
     }
 
-    const QPointer<LoopbackRoom> self(this);
-    emit connectionStateChanged(ConnectionState::connected);
-    if (self) emit connected();
-    if (self && !speakers_.isEmpty()) emit activeSpeakersChanged(speakers_);
-    if (self) emit changed();
+    announce({[&] { emit connectionStateChanged(ConnectionState::connected); },
+              [&] { emit connected(); },
+              [&] {
+                  if (!speakers_.isEmpty()) emit activeSpeakersChanged(speakers_);
+              }});
 }
 
 void LoopbackRoom::on(const P::ParticipantJoined& m) {
@@ -789,9 +777,7 @@ void LoopbackRoom::on(const P::ParticipantJoined& m) {
     std::erase_if(remotes_,
                   [&](const auto& p) { return p->identity() == participant->identity(); });
     remotes_.push_back(participant);
-    const QPointer<LoopbackRoom> self(this);
-    emit participantConnected(participant);
-    if (self) emit changed();
+    announce({[&] { emit participantConnected(participant); }});
 }
 
 void LoopbackRoom::on(const P::ParticipantLeft& m) {
@@ -800,16 +786,13 @@ void LoopbackRoom::on(const P::ParticipantLeft& m) {
     rpc_.handleParticipantLeft(m.identity);
     std::erase(remotes_, participant);
     speakers_.removeIf([&](const auto& s) { return s == participant; });
-    const QPointer<LoopbackRoom> self(this);
-    emit participantDisconnected(participant);
-    if (self) emit changed();
+    announce({[&] { emit participantDisconnected(participant); }});
 }
 
 void LoopbackRoom::on(const P::TrackPublished& m) {
-    const QPointer<LoopbackRoom> self(this);
     if (local_ && m.identity == local_->identity()) {
         local_->adopt(m.track);
-        emit changed();
+        announce({});
         return;
     }
     auto participant = remote(m.identity);
@@ -817,15 +800,13 @@ void LoopbackRoom::on(const P::TrackPublished& m) {
     auto publication =
         std::make_shared<RemotePublicationImpl>(this, m.track, autoSubscribe_, canSubscribe_);
     participant->add(publication);
-    emit trackPublished(participant, publication);
-    if (self) emit changed();
+    announce({[&] { emit trackPublished(participant, publication); }});
 }
 
 void LoopbackRoom::on(const P::TrackUnpublished& m) {
-    const QPointer<LoopbackRoom> self(this);
     if (local_ && m.identity == local_->identity()) {
         local_->drop(m.sid, options_.stopLocalTrackOnUnpublish);
-        emit changed();
+        announce({});
         return;
     }
     auto participant = remote(m.identity);
@@ -833,8 +814,7 @@ void LoopbackRoom::on(const P::TrackUnpublished& m) {
     auto publication = participant->take(m.sid);
     if (!publication) return;
     publication->endSubscription();
-    emit trackUnpublished(participant, publication);
-    if (self) emit changed();
+    announce({[&] { emit trackUnpublished(participant, publication); }});
 }
 
 void LoopbackRoom::on(const P::TrackMuted& m) {
@@ -854,13 +834,13 @@ void LoopbackRoom::on(const P::TrackMuted& m) {
         participant = owner;
         publication = remotePublication;
     }
-    const QPointer<LoopbackRoom> self(this);
-    if (m.muted) {
-        emit trackMuted(participant, publication);
-    } else {
-        emit trackUnmuted(participant, publication);
-    }
-    if (self) emit changed();
+    announce({[&] {
+        if (m.muted) {
+            emit trackMuted(participant, publication);
+        } else {
+            emit trackUnmuted(participant, publication);
+        }
+    }});
 }
 
 void LoopbackRoom::on(const P::Subscribed& m) {
@@ -868,9 +848,7 @@ void LoopbackRoom::on(const P::Subscribed& m) {
     auto publication = participant ? participant->publication(m.sid) : nullptr;
     if (!publication || publication->isSubscribed()) return;
     auto track = publication->subscribe(m.layer);
-    const QPointer<LoopbackRoom> self(this);
-    emit trackSubscribed(participant, publication, track);
-    if (self) emit changed();
+    announce({[&] { emit trackSubscribed(participant, publication, track); }});
 }
 
 void LoopbackRoom::on(const P::SubscriptionEnded& m) {
@@ -878,23 +856,21 @@ void LoopbackRoom::on(const P::SubscriptionEnded& m) {
     auto publication = participant ? participant->publication(m.sid) : nullptr;
     if (!publication || !publication->isSubscribed()) return;
     auto track = publication->endSubscription();
-    const QPointer<LoopbackRoom> self(this);
-    emit trackUnsubscribed(participant, publication, track);
-    if (self) emit changed();
+    announce({[&] { emit trackUnsubscribed(participant, publication, track); }});
 }
 
 void LoopbackRoom::on(const P::SubscriptionPermission& m) {
     canSubscribe_ = m.allowed;
-    const QPointer<LoopbackRoom> self(this);
-    const auto participants = remotes_;
-    for (const auto& participant : participants) {
+    std::vector<std::function<void()>> emitters;
+    for (const auto& participant : remotes_) {
         for (const auto& publication : participant->publications()) {
             publication->setAllowed(m.allowed);
-            emit trackSubscriptionPermissionChanged(participant, publication);
-            if (!self) return;
+            emitters.push_back([this, participant, publication] {
+                emit trackSubscriptionPermissionChanged(participant, publication);
+            });
         }
     }
-    emit changed();
+    announce(emitters);
 }
 
 void LoopbackRoom::on(const P::LayerChanged& m) {
@@ -920,27 +896,19 @@ void LoopbackRoom::on(const P::RpcResponse& m) {
 
 void LoopbackRoom::on(const P::ActiveSpeakers& m) {
     speakers_ = resolveSpeakers(m.identities);
-    const QPointer<LoopbackRoom> self(this);
-    emit activeSpeakersChanged(speakers_);
-    if (self) emit changed();
+    announce({[&] { emit activeSpeakersChanged(speakers_); }});
 }
 
 void LoopbackRoom::on(const P::Reconnecting&) {
     if (state_ != ConnectionState::connected) return;
     state_ = ConnectionState::reconnecting;
-    const QPointer<LoopbackRoom> self(this);
-    emit connectionStateChanged(state_);
-    if (self) emit reconnecting();
-    if (self) emit changed();
+    announce({[&] { emit connectionStateChanged(state_); }, [&] { emit reconnecting(); }});
 }
 
 void LoopbackRoom::on(const P::Reconnected&) {
     if (state_ != ConnectionState::reconnecting) return;
     state_ = ConnectionState::connected;
-    const QPointer<LoopbackRoom> self(this);
-    emit connectionStateChanged(state_);
-    if (self) emit reconnected();
-    if (self) emit changed();
+    announce({[&] { emit connectionStateChanged(state_); }, [&] { emit reconnected(); }});
 }
 
 void LoopbackRoom::on(const P::Left& m) {

@@ -88,6 +88,9 @@ private:
     void on(const LoopbackProtocol::Reply& m);
 
     void setState(ConnectionState state);
+    // Emits the signals in turn and then `changed`, stopping as soon as a receiver has
+    // destroyed the room.
+    void announce(const std::vector<std::function<void()>>& emitters);
     void finishDisconnect(DisconnectReason reason);
     void failWaiting(const QString& message);
     std::shared_ptr<RemoteParticipantImpl> remote(const QString& identity) const;
