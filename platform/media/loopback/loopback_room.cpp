@@ -2,13 +2,13 @@
 
 #include "platform/media/loopback/loopback_room_factory.h"
 #include "platform/media/loopback/loopback_server.h"
+#include "platform/media/loopback/loopback_tracks.h"
 #include "platform/media/loopback/synthetic_video.h"
 #include "platform/media/media_error.h"
 
 #include <QMetaObject>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kelo {
 
@@ -18,142 +18,6 @@ using std::chrono::milliseconds;
 namespace {
 
 const QString notConnected = QStringLiteral("The room is not connected.");
-
-// The loopback never paints faster than this, so tests and screens stay cheap.
-constexpr int maxSyntheticFrameRate = 15;
-
-int syntheticFrameRate(const VideoParameters& params, const std::optional<VideoEncoding>& published,
-                       const std::optional<double>& cap) {
-    int rate = published ? published->maxFramerate
-                         : (params.encoding ? params.encoding->maxFramerate : 30);
-    if (cap && *cap > 0) rate = std::min(rate, static_cast<int>(std::ceil(*cap)));
-    return std::clamp(rate, 1, maxSyntheticFrameRate);
-}
-
-class LocalAudioTrack final : public AudioTrack {
-public:
-    explicit LocalAudioTrack(TrackSource source) : source_(source) {}
-    QString sid() const override { return sid_; }
-    TrackSource source() const override { return source_; }
-    bool isMuted() const override { return muted_; }
-    bool isLocal() const override { return true; }
-
-    void setSid(QString sid) { sid_ = std::move(sid); }
-    void setMuted(bool muted) { muted_ = muted; }
-
-private:
-    QString sid_;
-    TrackSource source_;
-    bool muted_ = false;
-};
-
-// The capture of this device; it paints only while shown here or received elsewhere.
-class LocalVideoTrack final : public VideoTrack {
-public:
-    LocalVideoTrack(TrackSource source, std::shared_ptr<SyntheticVideoSource> capture)
-        : source_(source), capture_(std::move(capture)) {}
-    QString sid() const override { return sid_; }
-    TrackSource source() const override { return source_; }
-    bool isMuted() const override { return muted_; }
-    bool isLocal() const override { return true; }
-
-    void setSid(QString sid) { sid_ = std::move(sid); }
-    void setMuted(bool muted) {
-        muted_ = muted;
-        capture_->setPaused(muted_ || stopped_);
-    }
-    void stop() {
-        stopped_ = true;
-        capture_->setPaused(true);
-    }
-    const std::shared_ptr<SyntheticVideoSource>& capture() const { return capture_; }
-
-protected:
-    void sinksChanged(bool hasSinks) override {
-        if (hasSinks) {
-            consumer_ = SyntheticVideoSource::attach(
-                capture_, capture_->size(), [this](const VideoFrame& f) { deliverFrame(f); });
-        } else {
-            consumer_.reset();
-        }
-    }
-
-private:
-    QString sid_;
-    TrackSource source_;
-    std::shared_ptr<SyntheticVideoSource> capture_;
-    std::unique_ptr<SyntheticVideoSource::Consumer> consumer_;
-    bool muted_ = false;
-    bool stopped_ = false;
-};
-
-class RemoteAudioTrack final : public AudioTrack {
-public:
-    RemoteAudioTrack(QString sid, TrackSource source, bool muted)
-        : sid_(std::move(sid)), source_(source), muted_(muted) {}
-    QString sid() const override { return sid_; }
-    TrackSource source() const override { return source_; }
-    bool isMuted() const override { return muted_; }
-    bool isLocal() const override { return false; }
-    void setMuted(bool muted) { muted_ = muted; }
-
-private:
-    QString sid_;
-    TrackSource source_;
-    bool muted_;
-};
-
-// Receives the publisher's capture at the layer the server forwards.
-class RemoteVideoTrack final : public VideoTrack {
-public:
-    RemoteVideoTrack(QString sid, TrackSource source, bool muted,
-                     std::shared_ptr<SyntheticVideoSource> feed, VideoDimensions layer)
-        : sid_(std::move(sid)),
-          source_(source),
-          muted_(muted),
-          feed_(std::move(feed)),
-          layer_(layer) {}
-    QString sid() const override { return sid_; }
-    TrackSource source() const override { return source_; }
-    bool isMuted() const override { return muted_; }
-    bool isLocal() const override { return false; }
-
-    void setMuted(bool muted) { muted_ = muted; }
-    void setLayer(VideoDimensions layer) {
-        layer_ = layer;
-        if (consumer_) consumer_->setSize(layer_);
-    }
-    // The subscription ended: no more frames.
-    void end() {
-        consumer_.reset();
-        feed_.reset();
-    }
-
-protected:
-    void sinksChanged(bool hasSinks) override {
-        if (hasSinks && feed_) {
-            consumer_ = SyntheticVideoSource::attach(
-                feed_, layer_, [this](const VideoFrame& f) { deliverFrame(f); });
-        } else {
-            consumer_.reset();
-        }
-    }
-
-private:
-    QString sid_;
-    TrackSource source_;
-    bool muted_;
-    std::shared_ptr<SyntheticVideoSource> feed_;
-    VideoDimensions layer_;
-    std::unique_ptr<SyntheticVideoSource::Consumer> consumer_;
-};
-
-void setTrackMuted(const std::shared_ptr<Track>& track, bool muted) {
-    if (auto t = std::dynamic_pointer_cast<LocalVideoTrack>(track)) t->setMuted(muted);
-    if (auto t = std::dynamic_pointer_cast<LocalAudioTrack>(track)) t->setMuted(muted);
-    if (auto t = std::dynamic_pointer_cast<RemoteVideoTrack>(track)) t->setMuted(muted);
-    if (auto t = std::dynamic_pointer_cast<RemoteAudioTrack>(track)) t->setMuted(muted);
-}
 
 }  // namespace
 
@@ -175,7 +39,7 @@ public:
 
     void setMuted(bool muted) {
         info_.muted = muted;
-        setTrackMuted(track_, muted);
+        setLoopbackTrackMuted(track_, muted);
     }
 
 protected:
@@ -190,7 +54,7 @@ public:
         track_ = std::move(track);
     }
     void stop() {
-        if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(track_)) video->stop();
+        if (auto video = std::dynamic_pointer_cast<LoopbackLocalVideoTrack>(track_)) video->stop();
     }
 };
 
@@ -224,21 +88,22 @@ public:
     void setAllowed(bool allowed) { allowed_ = allowed; }
     std::shared_ptr<Track> subscribe(VideoDimensions layer) {
         if (info_.kind() == TrackKind::audio) {
-            track_ = std::make_shared<RemoteAudioTrack>(info_.sid, info_.source, info_.muted);
+            track_ =
+                std::make_shared<LoopbackRemoteAudioTrack>(info_.sid, info_.source, info_.muted);
         } else {
-            track_ = std::make_shared<RemoteVideoTrack>(info_.sid, info_.source, info_.muted,
-                                                        info_.video, layer);
+            track_ = std::make_shared<LoopbackRemoteVideoTrack>(info_.sid, info_.source,
+                                                                info_.muted, info_.video, layer);
         }
         return track_;
     }
     std::shared_ptr<Track> endSubscription() {
         auto track = std::move(track_);
         track_.reset();
-        if (auto video = std::dynamic_pointer_cast<RemoteVideoTrack>(track)) video->end();
+        if (auto video = std::dynamic_pointer_cast<LoopbackRemoteVideoTrack>(track)) video->end();
         return track;
     }
     void setLayer(VideoDimensions layer) {
-        if (auto video = std::dynamic_pointer_cast<RemoteVideoTrack>(track_))
+        if (auto video = std::dynamic_pointer_cast<LoopbackRemoteVideoTrack>(track_))
             video->setLayer(layer);
     }
 
@@ -347,8 +212,10 @@ public:
         if (pending == pendingTracks_.end()) return;
         auto track = std::move(pending->second);
         pendingTracks_.erase(pending);
-        if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(track)) video->setSid(info.sid);
-        if (auto audio = std::dynamic_pointer_cast<LocalAudioTrack>(track)) audio->setSid(info.sid);
+        if (auto video = std::dynamic_pointer_cast<LoopbackLocalVideoTrack>(track))
+            video->setSid(info.sid);
+        if (auto audio = std::dynamic_pointer_cast<LoopbackLocalAudioTrack>(track))
+            audio->setSid(info.sid);
         publications_.push_back(std::make_shared<LocalPublicationImpl>(info, std::move(track)));
     }
     void drop(const QString& sid, bool stopTrack) {
@@ -358,7 +225,8 @@ public:
     void stopAll() {
         for (const auto& p : publications_) p->stop();
         for (auto& [source, track] : pendingTracks_) {
-            if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(track)) video->stop();
+            if (auto video = std::dynamic_pointer_cast<LoopbackLocalVideoTrack>(track))
+                video->stop();
         }
     }
 
@@ -443,7 +311,7 @@ private:
         info.source = source;
         info.name = toString(source);
         if (kindOfSource(source) == TrackKind::audio) {
-            pendingTracks_[source] = std::make_shared<LocalAudioTrack>(source);
+            pendingTracks_[source] = std::make_shared<LoopbackLocalAudioTrack>(source);
             return info;
         }
         info.simulcast = defaults.defaultVideoPublishOptions.simulcast;
@@ -470,7 +338,7 @@ private:
                                    defaults.defaultVideoPublishOptions.screenShareEncoding,
                                    options.maxFrameRate));
         }
-        pendingTracks_[source] = std::make_shared<LocalVideoTrack>(source, info.video);
+        pendingTracks_[source] = std::make_shared<LoopbackLocalVideoTrack>(source, info.video);
         return info;
     }
 
@@ -486,7 +354,7 @@ private:
         } catch (...) {
             // The capture was made for this publication only.
             if (auto it = pendingTracks_.find(source); it != pendingTracks_.end()) {
-                if (auto video = std::dynamic_pointer_cast<LocalVideoTrack>(it->second))
+                if (auto video = std::dynamic_pointer_cast<LoopbackLocalVideoTrack>(it->second))
                     video->stop();
                 pendingTracks_.erase(it);
             }
