@@ -1,7 +1,13 @@
 #include "app/foundation/rest_client.h"
 #include "tests/foundation/session_fixture.h"
 
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace kelo {
 namespace {
@@ -195,6 +201,37 @@ TEST_F(RestClientTest, ConnectionFailureHasItsOwnText) {
     const RestError error = test::expectRestError(restRequest(client, "GET", "/meetings"));
     EXPECT_EQ(error.statusCode(), 0);
     EXPECT_EQ(error.message(), rest_text::kUnreachable);
+}
+
+// A server whose certificate does not verify is not reached: the request never leaves
+// the handshake.
+TEST_F(RestClientTest, AnUntrustedCertificateIsNeverAccepted) {
+    QTemporaryDir dir;
+    const QString keyFile = dir.filePath("key.pem");
+    const QString certFile = dir.filePath("cert.pem");
+    ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyFile,
+                                            "-out", certFile, "-days", "1", "-subj", "/CN=127.0.0.1"}),
+              0);
+    QFile key(keyFile), cert(certFile);
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly) && cert.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+    tls.setLocalCertificate(QSslCertificate(cert.readAll()));
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    bool requestArrived = false;
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&] {
+        auto* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QIODevice::readyRead, [&] { requestArrived = true; });
+    });
+
+    client.baseUrl = QStringLiteral("https://127.0.0.1:%1/v1").arg(server.serverPort());
+    client.accessToken = QStringLiteral("secret-token");
+    const RestError error = test::expectRestError(restRequest(client, "GET", "/meetings"));
+    EXPECT_EQ(error.statusCode(), 0);
+    EXPECT_EQ(error.message(), rest_text::kUnreachable);
+    EXPECT_FALSE(requestArrived);
 }
 
 TEST_F(RestClientTest, AccountChangeCancelsTheCallWhateverTheServerAnswered) {
