@@ -18,6 +18,13 @@ inline constexpr TextPair useLessData{"Use less data", "ဒေတာ နည်�
 inline constexpr TextPair useLessDataLine{"Start with camera off and lower video quality.",
                                           "ကင်မရာ ပိတ်ထားပြီး ဗီဒီယို အရည်အသွေး လျှော့၍ စတင်မည်။"};
 inline constexpr TextPair signOut{"Sign out", "အကောင့်မှ ထွက်မည်"};
+// The participant video tile: after the local participant's name, and what its marks mean
+// to a screen reader.
+inline constexpr TextPair youSuffix{" (You)", " (သင်)"};
+inline constexpr TextPair microphoneOn{"Microphone on", "မိုက်ခရိုဖုန်း ဖွင့်ထားသည်"};
+inline constexpr TextPair microphoneOff{"Microphone off", "မိုက်ခရိုဖုန်း ပိတ်ထားသည်"};
+inline constexpr TextPair handRaised{"Hand raised", "လက်ထောင်ထားသည်"};
+inline constexpr TextPair sharingScreen{"Sharing the screen", "မျက်နှာပြင်ကို မျှဝေနေသည်"};
 inline constexpr TextPair preferencesNotSaved{
     "Your preferences could not be saved on this device.",
     "သင့်ဆက်တင်များကို ဤစက်ပေါ်တွင် သိမ်းဆည်း၍ မရပါ။"};

@@ -5,6 +5,7 @@
 #include "platform/media/participant.h"
 #include "platform/media/remote_call.h"
 #include "platform/media/room_options.h"
+#include "platform/media/video_renderer.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
@@ -107,6 +108,8 @@ public:
     virtual std::unique_ptr<MediaRoom> createRoom(RoomOptions options) = 0;
     // The screens and windows a screen share can capture.
     virtual DesktopCapturer& desktopCapturer() = 0;
+    // The engine's video renderers, which every video view draws through.
+    virtual VideoRendererFactory& videoRenderers() = 0;
 };
 
 }  // namespace kelo

@@ -1,14 +1,43 @@
 #include "platform/media/video_renderer.h"
 
+#include "platform/media/media_error.h"
+
 namespace kelo {
 
-VideoRenderer::VideoRenderer(QObject* parent) : QObject(parent) {}
+VideoRenderer::VideoRenderer(QObject* parent) : QObject(parent), state_(State::ready) {}
+
+VideoRenderer::VideoRenderer(NeedsInitialization, QObject* parent)
+    : QObject(parent), state_(State::created) {}
 
 VideoRenderer::~VideoRenderer() {
     if (track_) track_->removeSink(this);
 }
 
+QCoro::Task<void> VideoRenderer::initialize() {
+    if (state_ == State::disposed) throw MediaError(QStringLiteral("The renderer was disposed"));
+    if (state_ == State::ready) co_return;
+    co_await initializeEngine();
+    // Disposed while the engine prepared: it stays disposed.
+    if (state_ == State::disposed) throw MediaError(QStringLiteral("The renderer was disposed"));
+    state_ = State::ready;
+}
+
+QCoro::Task<void> VideoRenderer::dispose() {
+    if (state_ == State::disposed) co_return;
+    state_ = State::disposed;
+    setTrack(nullptr);
+    co_await disposeEngine();
+}
+
+QCoro::Task<void> VideoRenderer::initializeEngine() { co_return; }
+
+QCoro::Task<void> VideoRenderer::disposeEngine() { co_return; }
+
 void VideoRenderer::setTrack(std::shared_ptr<VideoTrack> track) {
+    if (state_ == State::created) {
+        throw MediaError(QStringLiteral("The renderer is not initialized"));
+    }
+    if (state_ == State::disposed && track) return;
     if (track == track_) return;
     if (track_) track_->removeSink(this);
     track_ = std::move(track);

@@ -4,10 +4,13 @@
 #include "app/foundation/ui/brand_mark.h"
 #include "app/foundation/ui/floating_notice.h"
 #include "app/foundation/ui/message_card.h"
+#include "app/foundation/ui/participant_video_tile.h"
 #include "app/foundation/ui/user_avatar.h"
 #include "tests/foundation_ui/app_fixture.h"
+#include "tests/foundation_ui/media_fixture.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <gtest/gtest.h>
@@ -109,6 +112,77 @@ TEST(ScreenshotSmoke, PreferencesDialog) {
                                        (signedIn ? QStringLiteral("-signed-in") : QString()));
             dialog->finish();
         }
+    }
+}
+
+TEST(ScreenshotSmoke, ParticipantTiles) {
+    using namespace std::chrono_literals;
+    for (const Look& look : looks) {
+        test::AppFixture app;
+        app.buildRoot();
+        app.restore();
+        app.session->localeCode = QString::fromLatin1(look.locale);
+        app.session->themeMode = look.theme;
+        app.session->notifyListeners();
+        test::MediaFixture media(app.clock);
+        auto me = media.join(QStringLiteral("ada"), QStringLiteral("Ada Lovelace"));
+        auto bo = media.join(QStringLiteral("bo"), QStringLiteral("Bo Bo"));
+        auto thida = media.join(QStringLiteral("thida"), QStringLiteral("ဒေါ်သီတာ ဝင်း"));
+        auto kyaw = media.join(QStringLiteral("kyaw"), QStringLiteral("Kyaw Zin Htet"));
+        auto aung = media.join(QStringLiteral("aung"),
+                               QStringLiteral("Aung Htet Naing Oo from the Mandalay regional office"));
+        media.run(bo->localParticipant()->setCameraEnabled(true));
+        media.run(bo->localParticipant()->setMicrophoneEnabled(true));
+        media.run(me->localParticipant()->setMicrophoneEnabled(false));
+        media.run(thida->localParticipant()->setMicrophoneEnabled(true));
+        media.run(kyaw->localParticipant()->setCameraEnabled(true));
+        media.run(kyaw->localParticipant()->setScreenShareEnabled(true));
+        media.run(aung->localParticipant()->setCameraEnabled(true));
+        media.run(aung->localParticipant()->setMicrophoneEnabled(true));
+        media.server.setActiveSpeakers(media.roomName, {QStringLiteral("bo")});
+        test::settle();
+
+        const bool my = look.locale == std::string_view("my");
+        const QString pinLabel = my ? QStringLiteral("ဤမြင်ကွင်းကို ပင်ထိုးမည်") : QStringLiteral("Pin this view");
+        const QString unpinLabel = my ? QStringLiteral("ပင်ဖြုတ်မည်") : QStringLiteral("Unpin");
+        const auto tileOf = [&](std::shared_ptr<Participant> participant, TrackSource source) {
+            ParticipantTileInputs inputs;
+            if (const auto publication = participant->trackPublication(source)) {
+                inputs.trackId = publication->sid();
+            }
+            inputs.isScreen = source == TrackSource::screenShare;
+            inputs.isLocal = participant->isLocal();
+            inputs.participant = std::move(participant);
+            inputs.pinLabel = pinLabel;
+            return inputs;
+        };
+        auto speaking = tileOf(me->remoteParticipant(QStringLiteral("bo")), TrackSource::camera);
+        auto self = tileOf(me->localParticipant(), TrackSource::camera);
+        auto screen = tileOf(me->remoteParticipant(QStringLiteral("kyaw")), TrackSource::screenShare);
+        screen.pinned = true;
+        screen.pinLabel = unpinLabel;
+        auto myanmarName = tileOf(me->remoteParticipant(QStringLiteral("thida")), TrackSource::camera);
+        myanmarName.handRaised = true;
+        auto handOnVideo = tileOf(me->remoteParticipant(QStringLiteral("kyaw")), TrackSource::camera);
+        handOnVideo.handRaised = true;
+        auto longName = tileOf(me->remoteParticipant(QStringLiteral("aung")), TrackSource::camera);
+
+        QWidget stage;
+        stage.setAutoFillBackground(true);
+        auto* grid = new QGridLayout(&stage);
+        grid->setContentsMargins(16, 16, 16, 16);
+        grid->setSpacing(12);
+        int cell = 0;
+        for (auto* inputs : {&speaking, &screen, &handOnVideo, &self, &myanmarName, &longName}) {
+            auto* tile = new ParticipantVideoTile(*app.session, *me, media.factory.videoRenderers(),
+                                                  *inputs, &stage);
+            tile->setMinimumSize(360, 203);
+            grid->addWidget(tile, cell / 3, cell % 3);
+            ++cell;
+        }
+        stage.show();
+        media.advance(200ms);
+        save(&stage, QStringLiteral("tiles-") + QLatin1String(look.suffix));
     }
 }
 

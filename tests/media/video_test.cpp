@@ -1,6 +1,7 @@
 // Synthetic video reaching renderers: its size, its layers, and what it costs when unseen.
 #include "tests/media/media_fixture.h"
 
+#include "platform/media/loopback/loopback_video_renderer.h"
 #include "platform/media/video_renderer.h"
 
 namespace kelo::test {
@@ -149,6 +150,46 @@ TEST_F(Video, AScreenShareCapturesTheChosenSourceAtItsOwnSizeAndRate) {
     advance(1s);
     EXPECT_EQ(renderer.frame().dimensions(), (VideoDimensions{1920, 1080}));
     EXPECT_EQ(frames, 15) << "the default share runs at fifteen frames a second";
+}
+
+TEST_F(Video, AnEngineRendererShowsATrackOnlyBetweenInitialiseAndDispose) {
+    run(bob->localParticipant()->setCameraEnabled(true));
+    settle();
+    const auto track = bobsCamera()->videoTrack();
+    LoopbackVideoRenderers& renderers = factory.loopbackRenderers();
+
+    auto renderer = factory.videoRenderers().createVideoRenderer();
+    EXPECT_THROW(renderer->setTrack(track), MediaError);
+    run(renderer->initialize());
+    renderer->setTrack(track);
+    EXPECT_TRUE(track->hasSinks());
+    run(renderer->dispose());
+    EXPECT_FALSE(track->hasSinks());
+    renderer->setTrack(track);
+    EXPECT_FALSE(track->hasSinks()) << "a disposed renderer shows nothing again";
+    run(renderer->dispose());
+    EXPECT_EQ(renderers.counts().disposed, 1) << "disposing twice is one disposal";
+
+    // A slow engine, disposed before it was ready, stays disposed.
+    renderers.setInitializeDelay(200ms);
+    auto slow = factory.videoRenderers().createVideoRenderer();
+    Started<void> initialising(slow->initialize());
+    advance(100ms);
+    EXPECT_FALSE(initialising.done());
+    run(slow->dispose());
+    advance(100ms);
+    EXPECT_TRUE(initialising.failed());
+    EXPECT_TRUE(slow->isDisposed());
+
+    renderers.setInitializeDelay(0ms);
+    renderers.setInitializeFails(true);
+    auto failing = factory.videoRenderers().createVideoRenderer();
+    EXPECT_THROW(run(failing->initialize()), MediaError);
+    EXPECT_FALSE(failing->isInitialized());
+    run(failing->dispose());
+    EXPECT_EQ(renderers.alive(), 0);
+    EXPECT_EQ(renderers.counts().created, 3);
+    EXPECT_EQ(renderers.counts().initialized, 2) << "the slow engine finished, then stayed disposed";
 }
 
 }  // namespace

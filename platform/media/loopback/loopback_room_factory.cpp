@@ -37,7 +37,8 @@ std::optional<DesktopSource> LoopbackDesktopCapturer::find(const QString& id) co
     return std::nullopt;
 }
 
-LoopbackRoomFactory::LoopbackRoomFactory(LoopbackServer& server) : server_(server) {}
+LoopbackRoomFactory::LoopbackRoomFactory(LoopbackServer& server)
+    : server_(server), renderers_(server.clock()) {}
 
 std::unique_ptr<MediaRoom> LoopbackRoomFactory::createRoom(RoomOptions options) {
     return std::make_unique<LoopbackRoom>(server_, capturer_, std::move(options));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/desktop_capturer.h"
+#include "platform/media/loopback/loopback_video_renderer.h"
 #include "platform/media/media_room.h"
 
 #include <optional>
@@ -25,7 +26,7 @@ private:
     QList<DesktopSource> sources_;
 };
 
-// Makes rooms that connect to one loopback server, on the server's clock.
+// Makes rooms that connect to one loopback server, and renderers, on the server's clock.
 class LoopbackRoomFactory final : public MediaRoomFactory {
 public:
     explicit LoopbackRoomFactory(LoopbackServer& server);
@@ -33,10 +34,13 @@ public:
     std::unique_ptr<MediaRoom> createRoom(RoomOptions options) override;
     DesktopCapturer& desktopCapturer() override { return capturer_; }
     LoopbackDesktopCapturer& loopbackCapturer() { return capturer_; }
+    VideoRendererFactory& videoRenderers() override { return renderers_; }
+    LoopbackVideoRenderers& loopbackRenderers() { return renderers_; }
 
 private:
     LoopbackServer& server_;
     LoopbackDesktopCapturer capturer_;
+    LoopbackVideoRenderers renderers_;
 };
 
 }  // namespace kelo
