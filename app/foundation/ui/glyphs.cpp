@@ -1,8 +1,6 @@
 #include "app/foundation/ui/glyphs.h"
 
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -36,39 +34,39 @@ const char* shapesOf(Glyph glyph) {
     return "";
 }
 
-QPixmap renderGlyph(Glyph glyph, QSize pixels, const QColor& colour) {
+}  // namespace
+
+QPixmap renderGlyph(Glyph glyph, int size, const QColor& colour, qreal devicePixelRatio) {
     QByteArray svg = QByteArrayLiteral(
         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="C" )"
         R"(stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)");
     svg += shapesOf(glyph);
     svg += "</svg>";
     svg.replace("\"C\"", "\"" + colour.name(QColor::HexRgb).toLatin1() + "\"");
-    QPixmap pixmap(pixels);
+    const int pixels = qMax(1, int(std::ceil(size * devicePixelRatio)));
+    QPixmap pixmap(pixels, pixels);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(colour.alphaF());
-    QSvgRenderer(svg).render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(colour.alphaF());
+        QSvgRenderer(svg).render(&painter, QRectF(0, 0, pixels, pixels));
+    }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }
 
-}  // namespace
-
-void paintGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& colour) {
-    if (box.isEmpty()) return;
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(int(std::ceil(box.width() * ratio)), int(std::ceil(box.height() * ratio)));
-    const QString key = QStringLiteral("kelo-glyph-%1-%2-%3x%4")
-                            .arg(int(glyph))
-                            .arg(colour.rgba(), 8, 16, QLatin1Char('0'))
-                            .arg(pixels.width())
-                            .arg(pixels.height());
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = renderGlyph(glyph, pixels, colour);
-        QPixmapCache::insert(key, pixmap);
+const QPixmap& GlyphPicture::get(Glyph glyph, int size, const QColor& colour,
+                                 qreal devicePixelRatio) {
+    if (pixmap_.isNull() || glyph != glyph_ || size != size_ || colour != colour_ ||
+        devicePixelRatio != ratio_) {
+        glyph_ = glyph;
+        size_ = size;
+        colour_ = colour;
+        ratio_ = devicePixelRatio;
+        pixmap_ = renderGlyph(glyph, size, colour, devicePixelRatio);
     }
-    painter.drawPixmap(box, pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+    return pixmap_;
 }
 
 }  // namespace kelo

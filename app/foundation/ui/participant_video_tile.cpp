@@ -56,24 +56,34 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        const QRectF box = rect();
+        QPainterPath outside;
+        outside.addRect(box);
+        QPainterPath card;
+        card.addRoundedRect(box, cardRadius, cardRadius);
+        corners_ = outside.subtracted(card);
+        const qreal half = borderWidth / 2.0;
+        border_ = QPainterPath();
+        border_.addRoundedRect(box.adjusted(half, half, -half, -half), cardRadius - half,
+                               cardRadius - half);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = rect();
-        QPainterPath corners;
-        corners.addRect(box);
-        QPainterPath card;
-        card.addRoundedRect(box, cardRadius, cardRadius);
-        painter.fillPath(corners.subtracted(card), palette().color(QPalette::Window));
-        const qreal half = borderWidth / 2.0;
-        painter.setPen(QPen(tile_->borderColor(), borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), cardRadius - half,
-                                cardRadius - half);
+        painter.fillPath(corners_, palette().color(QPalette::Window));
+        const QColor colour = tile_->borderColor();
+        if (pen_.color() != colour) pen_ = QPen(colour, borderWidth);
+        painter.strokePath(border_, pen_);
     }
 
 private:
     ParticipantVideoTile* tile_;
+    // Kept from one paint to the next: the tile repaints over every video frame.
+    QPainterPath corners_;
+    QPainterPath border_;
+    QPen pen_{Qt::NoPen};
 };
 
 // A glyph, optionally on a rounded badge of its own colour.
@@ -103,14 +113,14 @@ protected:
             const qreal radius = height() / 2.0;
             painter.drawRoundedRect(QRectF(rect()), radius, radius);
         }
-        QRectF box(0, 0, glyphSize_, glyphSize_);
-        box.moveCenter(QRectF(rect()).center());
-        paintGlyph(painter, glyph_, box, colour_);
+        const QPixmap& glyph = picture_.get(glyph_, glyphSize_, colour_, devicePixelRatioF());
+        painter.drawPixmap((width() - glyphSize_) / 2, (height() - glyphSize_) / 2, glyph);
     }
 
 private:
     Glyph glyph_;
     int glyphSize_;
+    GlyphPicture picture_;
     QColor colour_ = Qt::white;
     QColor badge_ = Qt::transparent;
 };
@@ -133,20 +143,32 @@ public:
         update();
     }
 
+    void setName(const QString& name) {
+        if (name == text()) return;
+        setText(name);
+        elide();
+    }
+
     QSize minimumSizeHint() const override { return {0, lineHeight()}; }
 
 protected:
     void changeEvent(QEvent* event) override {
         QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange) setFixedHeight(lineHeight());
+        if (event->type() == QEvent::FontChange) {
+            setFixedHeight(lineHeight());
+            elide();
+        }
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
     }
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(colour_);
-        painter.setFont(font());
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown_);
     }
 
 private:
@@ -157,7 +179,14 @@ private:
         return std::max(fontMetrics().height(), QFontMetrics(myanmar).height());
     }
 
+    void elide() {
+        shown_ = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        update();
+    }
+
     QColor colour_ = Qt::white;
+    // The name as it fits now; worked out when the name or the width changes, not per paint.
+    QString shown_;
 };
 
 // The round pin button; its glyph is filled while the tile is pinned.
@@ -204,12 +233,14 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        QRectF box(0, 0, 16, 16);
-        box.moveCenter(QRectF(rect()).center());
-        paintGlyph(painter, pinned_ ? Glyph::pinned : Glyph::pin, box, glyph);
+        const QPixmap& pin =
+            picture_.get(pinned_ ? Glyph::pinned : Glyph::pin, pinGlyphSize, glyph, devicePixelRatioF());
+        painter.drawPixmap((width() - pinGlyphSize) / 2, (height() - pinGlyphSize) / 2, pin);
     }
 
 private:
+    static constexpr int pinGlyphSize = 16;
+    GlyphPicture picture_;
     bool pinned_ = false;
     bool overVideo_ = false;
 };
@@ -229,17 +260,22 @@ public:
     bool isShaded() const { return shaded_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!shaded_) return;
-        QPainter painter(this);
+    void resizeEvent(QResizeEvent*) override {
         QLinearGradient shade(0, 0, 0, height());
         shade.setColorAt(0, QColor(0, 0, 0, 0));
         shade.setColorAt(1, QColor(0, 0, 0, stripShadeAlpha));
-        painter.fillRect(rect(), shade);
+        shade_ = QBrush(shade);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        if (!shaded_) return;
+        QPainter painter(this);
+        painter.fillRect(rect(), shade_);
     }
 
 private:
     bool shaded_ = false;
+    QBrush shade_;
 };
 
 ParticipantVideoTile::ParticipantVideoTile(AppSession& session, MediaRoom& room,
@@ -310,7 +346,7 @@ void ParticipantVideoTile::refresh() {
     updateVideo();
 
     avatar_->setUser(displayName, inputs_.avatarAddress);
-    name_->setText(inputs_.isLocal ? displayName + pickText(session_, text::youSuffix)
+    name_->setName(inputs_.isLocal ? displayName + pickText(session_, text::youSuffix)
                                    : displayName);
     const bool microphoneOn = isMicrophoneEnabled(participant);
     microphone_->setProperty("microphoneOn", microphoneOn);
@@ -364,14 +400,13 @@ void ParticipantVideoTile::place() {
     const QRect box = rect();
     if (video_) video_->setGeometry(box);
     const QSize avatarSize = avatar_->sizeHint();
-    avatar_->setGeometry(QRect(QPoint(box.center().x() - avatarSize.width() / 2 + 1,
-                                      box.center().y() - avatarSize.height() / 2 + 1),
+    avatar_->setGeometry(QRect(QPoint((box.width() - avatarSize.width()) / 2,
+                                      (box.height() - avatarSize.height()) / 2),
                                avatarSize));
     screenBadge_->move(cornerInset, cornerInset);
     pinButton_->move(box.width() - cornerInset - pinSize, cornerInset);
     strip_->setGeometry(0, box.height() - stripHeight, box.width(), stripHeight);
     frame_->setGeometry(box);
-    frame_->raise();
 }
 
 void ParticipantVideoTile::paintEvent(QPaintEvent*) {

@@ -47,13 +47,15 @@ void paintVideoFrame(QPainter& painter, const QRectF& box, const VideoFrame& fra
     if (rotation == 0) {
         painter.drawImage(target, image);
     } else {
-        painter.save();
-        painter.translate(target.center());
-        painter.rotate(rotation);
+        const QTransform before = painter.worldTransform();
+        QTransform turned;
+        turned.translate(target.center().x(), target.center().y());
+        turned.rotate(rotation);
+        painter.setWorldTransform(turned, true);
         const QSizeF unturned = quarter ? target.size().transposed() : target.size();
         painter.drawImage(QRectF(QPointF(-unturned.width() / 2, -unturned.height() / 2), unturned),
                           image);
-        painter.restore();
+        painter.setWorldTransform(before);
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
