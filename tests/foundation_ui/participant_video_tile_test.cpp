@@ -95,6 +95,26 @@ TEST_F(TileTest, ACameraTileShowsTheTracksFramesAndTheAvatarWhileMuted) {
 
     media.run(bo->localParticipant()->setCameraEnabled(true, camera));
     EXPECT_TRUE(tile->showsVideo());
+
+    // A publication whose track is not received (yet) has nothing to draw.
+    const auto publication =
+        std::dynamic_pointer_cast<RemoteTrackPublication>(boSeen()->trackPublication(TrackSource::camera));
+    media.run(publication->setSubscribed(false));
+    EXPECT_FALSE(tile->showsVideo());
+    media.run(publication->setSubscribed(true));
+    EXPECT_TRUE(tile->showsVideo());
+}
+
+TEST_F(TileTest, TheLocalCameraComesAndGoesWithItsMuteState) {
+    media.run(me->localParticipant()->setCameraEnabled(true));
+    const auto tile = showTile(inputsFor(meLocal(), TrackSource::camera));
+    media.advance(100ms);
+    ASSERT_TRUE(tile->showsVideo());
+    EXPECT_TRUE(tile->videoView()->renderer()->value().renderVideo);
+    media.run(me->localParticipant()->setCameraEnabled(false));
+    EXPECT_FALSE(tile->showsVideo());
+    media.run(me->localParticipant()->setCameraEnabled(true));
+    EXPECT_TRUE(tile->showsVideo());
 }
 
 TEST_F(TileTest, WithoutAUsablePublicationTheAvatarShows) {
