@@ -4,6 +4,7 @@
 #include "app/whiteboard/whiteboard_board.h"
 
 #include <QCache>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -75,6 +76,10 @@ std::unique_ptr<LaidOutText> layOut(const TextParams& p, Qt::Alignment align) {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(Qt::LeftToRight);
     option.setUseDesignMetrics(true);
+    // Baselines sit at fixed steps, centred in each line the way the main font fills it,
+    // so a line with Myanmar script (taller glyphs) does not push the next one down.
+    const QFontMetricsF metrics(font);
+    const double baseline = (lineHeight - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
     int lineIndex = 0;
     for (const QString& paragraph : p.text.split(QLatin1Char('\n'))) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
@@ -85,8 +90,7 @@ std::unique_ptr<LaidOutText> layOut(const TextParams& p, Qt::Alignment align) {
             QTextLine line = layout->createLine();
             if (!line.isValid()) break;
             line.setLineWidth(width);
-            // The extra line height is shared above and below the glyphs.
-            line.setPosition(QPointF(0, lineIndex * lineHeight + (lineHeight - line.height()) / 2));
+            line.setPosition(QPointF(0, lineIndex * lineHeight + baseline - line.ascent()));
             ++lineIndex;
         }
         layout->endLayout();
