@@ -176,8 +176,11 @@ QCoro::Task<void> runBoardSaveQueue(std::shared_ptr<BoardStore> store, SharedPro
         const QString directory = store->directory();
         const QString temporaryId = newUuidV4();
         const QByteArray bytes = write.bytes;
-        const std::exception_ptr error = co_await QtConcurrent::run(
+        // The file system work runs off the event loop; the future is made before the await
+        // so no temporary lives inside the await expression.
+        QFuture<std::exception_ptr> written = QtConcurrent::run(
             [directory, stem, temporaryId, bytes] { return writeBoardFile(directory, stem, temporaryId, bytes); });
+        const std::exception_ptr error = co_await written;
         if (error) {
             write.done.setError(error);
         } else {

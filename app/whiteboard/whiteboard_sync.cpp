@@ -95,16 +95,22 @@ bool WhiteboardSync::queueBoardDelivery(Delivery delivery) {
     return true;
 }
 
+QCoro::Task<void> WhiteboardSync::runIfOpen(QPointer<WhiteboardSync> self, Delivery delivery) {
+    // A delivery whose turn comes after the close is not run.
+    if (!self || self->closed_) co_return;
+    co_await delivery(self);
+}
+
 QCoro::Task<void> WhiteboardSync::runDelivery(QPointer<WhiteboardSync> self,
                                               std::shared_ptr<SerialQueue> queue,
                                               Delivery delivery) {
+    // The action is built outside the await: temporaries inside a co_await expression are
+    // not safe with every compiler this code meets.
+    auto action = [self, delivery] { return runIfOpen(self, delivery); };
+    QCoro::Task<void> turn = queue->run(std::move(action));
     bool failed = false;
     try {
-        co_await queue->run([self, delivery]() -> QCoro::Task<void> {
-            // A delivery whose turn comes after the close is not run.
-            if (!self || self->closed_) co_return;
-            co_await delivery(self);
-        });
+        co_await std::move(turn);
     } catch (const std::exception&) {
         // A publish error or a frame over its limit ends this delivery only.
         failed = true;

@@ -152,6 +152,7 @@ private:
     void scheduleTick();
     bool passesFrameFilter(const Json& meta, const QString& identity, qint64 now) const;
 
+    static QCoro::Task<void> runIfOpen(QPointer<WhiteboardSync> self, Delivery delivery);
     static QCoro::Task<void> runDelivery(QPointer<WhiteboardSync> self,
                                          std::shared_ptr<SerialQueue> queue, Delivery delivery);
     static QCoro::Task<void> deliverControl(QPointer<WhiteboardSync> self, QByteArray bytes,
