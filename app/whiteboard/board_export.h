@@ -34,7 +34,7 @@ QByteArray whiteboardExportBytes(const WhiteboardBoard& board, const QString& fo
 std::optional<QByteArray> readBoundedFile(const QString& path, qsizetype limit);
 
 // Strict UTF-8, JSON, then the board reader (older form included): the board or nothing.
-// Throws FormatError for malformed UTF-8 and Json::parse_error for text that is not JSON.
+// Throws FormatError for malformed UTF-8 and Json::exception for text that is not JSON.
 std::optional<WhiteboardBoard> parseBoardFile(const QByteArray& bytes);
 
 // Asks for a destination with the suggested name and writes the bytes there through a

@@ -35,7 +35,7 @@ bool isVersionTwo(const Json& value);
 void checkBoardNesting(std::string_view text);
 
 // Strict UTF-8, the nesting check, then the JSON reader. Throws FormatError for bad UTF-8
-// or nesting and Json::parse_error for text that is not JSON.
+// or nesting and Json::exception for text that is not JSON (or numbers past a double).
 Json decodeBoardJson(std::string_view bytes);
 
 // The number of frames for a payload of `total` bytes: ceil(total / 7,000).
