@@ -62,7 +62,14 @@ void paintPointed(QPainter& painter, const Json& map, const std::string& type) {
     }
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(points.data(), int(points.size()));
+    // Wide anti-aliased strokes are rasterised as one outline per call, and a long
+    // zig-zag stroke makes that outline overlap itself everywhere. Short runs that share
+    // their end points look the same with round ends and joins, and paint many times faster.
+    constexpr std::size_t kRun = 8;
+    for (std::size_t start = 0; start + 1 < points.size(); start += kRun) {
+        const std::size_t count = std::min(kRun + 1, points.size() - start);
+        painter.drawPolyline(points.data() + start, int(count));
+    }
 }
 
 }  // namespace
@@ -167,6 +174,44 @@ void BoardPainter::paint(QPainter& painter) const {
     for (const auto& map : objects_) {
         if (map && map->is_object()) paintObject(painter, *map);
     }
+    painter.restore();
+}
+
+void BoardPainter::paint(QPainter& painter, BoardPaintCache& cache) const {
+    const QTransform transform = painter.deviceTransform();
+    QPaintDevice* device = painter.device();
+    // Rotated or sheared views and devices of unknown size are painted directly.
+    if (!device || transform.type() > QTransform::TxScale) {
+        paint(painter);
+        return;
+    }
+    const QRect bounds(0, 0, device->width() * device->devicePixelRatio(),
+                       device->height() * device->devicePixelRatio());
+    const QRect deviceRect =
+        transform.mapRect(QRectF(0, 0, kBoardWidth, kBoardHeight)).toAlignedRect().intersected(bounds);
+    if (deviceRect.isEmpty()) return;
+    const bool same = !cache.image_.isNull() && cache.transform_ == transform &&
+                      cache.deviceRect_ == deviceRect && cache.grid_ == grid_ &&
+                      cache.selectedId_ == selectedId_ && cache.objects_ == objects_;
+    if (!same) {
+        QImage image(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter layer(&image);
+        layer.setTransform(transform * QTransform::fromTranslate(-deviceRect.x(), -deviceRect.y()));
+        paint(layer);
+        layer.end();
+        cache.image_ = std::move(image);
+        cache.objects_ = objects_;
+        cache.selectedId_ = selectedId_;
+        cache.grid_ = grid_;
+        cache.transform_ = transform;
+        cache.deviceRect_ = deviceRect;
+    }
+    painter.save();
+    painter.resetTransform();
+    const qreal ratio = device->devicePixelRatio();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(deviceRect.topLeft(), cache.image_);
     painter.restore();
 }
 

@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <memory>
 #include <optional>
@@ -42,6 +43,24 @@ inline constexpr char kSelectionColour[] = "#3b82f6";
 inline constexpr char kGridColour[] = "#e6eaf0";
 inline constexpr double kGridStep = 20;
 
+// The last painted picture of a board at the device's resolution. A screen keeps one and
+// hands it to every frame's painter: a frame that paints the same object maps, selection
+// and grid under the same transform is one image copy instead of a full repaint (the
+// screens repaint on every pointer move while most of the board stays as it was).
+class BoardPaintCache {
+public:
+    void clear() { image_ = QImage(); }
+
+private:
+    friend class BoardPainter;
+    std::vector<std::shared_ptr<const Json>> objects_;
+    std::optional<std::string> selectedId_;
+    bool grid_ = false;
+    QTransform transform_;
+    QRect deviceRect_;
+    QImage image_;
+};
+
 // Draws a board at board scale (one board unit per canvas unit, 800 x 500) onto whatever
 // transform the caller set: the screens scale and pan it, the PNG export does not.
 class BoardPainter {
@@ -53,6 +72,8 @@ public:
     BoardPainter(const WhiteboardBoard& board, std::optional<QString> selectedId, bool grid);
 
     void paint(QPainter& painter) const;
+    // The same picture, taken from `cache` when nothing it depends on changed.
+    void paint(QPainter& painter, BoardPaintCache& cache) const;
     // The screens rebuild the painter for every frame and always repaint.
     bool shouldRepaint() const { return true; }
 

@@ -171,7 +171,8 @@ QCoro::Task<void> runBoardSaveQueue(std::shared_ptr<BoardStore> store, SharedPro
     // Saves queued in the same turn of the event loop join the first write.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     while (!store->waiting_.empty()) {
-        auto [stem, write] = std::move(store->waiting_.front());
+        const QString stem = store->waiting_.front().first;
+        PendingBoardWrite write = std::move(store->waiting_.front().second);
         store->waiting_.erase(store->waiting_.begin());
         const QString directory = store->directory();
         const QString temporaryId = newUuidV4();

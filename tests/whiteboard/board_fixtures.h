@@ -13,6 +13,8 @@ Json boardObject(const std::string& type, int n = 0, const Json& patch = Json::o
 
 // A board of the given objects; fails the test when the board model refuses them.
 WhiteboardBoard boardOf(const std::vector<Json>& objects);
+// The same outside tests (the benchmark): throws std::logic_error when refused.
+WhiteboardBoard sampleBoard(const std::vector<Json>& objects);
 
 // A board with every kind of object, Myanmar and Latin text, fills and a long stroke.
 WhiteboardBoard busyBoard();

@@ -1,0 +1,134 @@
+// Timings for the largest board the limits allow (150 objects, 12,000 points, close to
+// 256 KiB of canonical JSON). Goals: painting within 8 ms (half a 60 Hz frame) and
+// parse + validate within twice the time of the JSON reader alone.
+#include "app/whiteboard/board_ops.h"
+#include "app/whiteboard/board_painter.h"
+#include "app/whiteboard/whiteboard_board.h"
+#include "tests/whiteboard/board_fixtures.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace kelo;
+
+// The median of `runs` timings in milliseconds.
+double medianMs(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One frame as a screen paints it: the painter is built anew from the board's maps.
+double paintMs(const WhiteboardBoard& board, double zoom, bool grid, BoardPaintCache* cache = nullptr) {
+    static QImage image;
+    if (image.width() != int(800 * zoom)) {
+        image = QImage(int(800 * zoom), int(500 * zoom), QImage::Format_ARGB32_Premultiplied);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const BoardPainter painter(board, QString::fromStdString(board.objects().front().id()), grid);
+    QPainter p(&image);
+    p.scale(zoom, zoom);
+    if (cache) {
+        painter.paint(p, *cache);
+    } else {
+        painter.paint(p);
+    }
+    p.end();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The board with every other object moved: the diff and apply of a busy edit.
+WhiteboardBoard movedHalf(const WhiteboardBoard& board) {
+    std::vector<Json> objects;
+    int i = 0;
+    for (const auto& object : board.objects()) {
+        Json map = object.json();
+        if (i++ % 2 == 0) map["y"] = std::max(0.0, map["y"].get<double>() - 1);
+        objects.push_back(map);
+    }
+    return test::sampleBoard(objects);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const WhiteboardBoard board = test::largestBoard();
+    const std::string text = board.canonicalText();
+    std::size_t points = 0;
+    for (const auto& object : board.objects()) points += object.pointCount();
+    std::printf("board: %zu objects, %zu points, %zu bytes of canonical JSON\n", board.objects().size(), points,
+                text.size());
+
+    const int runs = 30;
+    std::size_t sink = 0;  // keeps the work from being optimised away
+    const double reader = medianMs(runs, [&] { sink += Json::parse(text).size(); });
+    const double parse = medianMs(runs, [&] { sink += parseBoard(parseJson(text))->objects().size(); });
+    const double encode = medianMs(runs, [&] { sink += encodeJson(boardToJson(board)).size(); });
+    const WhiteboardBoard other = movedHalf(board);
+    Json ops;
+    const double diff = medianMs(runs, [&] { ops = diffBoards(board, other); });
+    std::optional<WhiteboardBoard> applied;
+    const double apply = medianMs(runs, [&] { applied = applyBoardOps(board, ops); });
+    if (!applied || !diffBoards(*applied, other).empty()) {
+        std::fprintf(stderr, "apply did not reproduce the second board\n");
+        return 1;
+    }
+
+    const double firstPaint = paintMs(board, 1, true);  // text layouts are made here
+    const double paint1 = medianMs(runs, [&] { paintMs(board, 1, true); });
+    const double paint4 = medianMs(runs, [&] { paintMs(board, 4, true); });
+
+    BoardPaintCache cache1, cache4;
+    paintMs(board, 1, true, &cache1);
+    paintMs(board, 4, true, &cache4);
+    const double cached1 = medianMs(runs, [&] { paintMs(board, 1, true, &cache1); });
+    const double cached4 = medianMs(runs, [&] { paintMs(board, 4, true, &cache4); });
+
+    std::printf("JSON reader alone:        %8.2f ms\n", reader);
+    std::printf("parse + validate:         %8.2f ms  (%.2fx the reader; goal at most 2x)\n", parse, parse / reader);
+    std::printf("canonical encode:         %8.2f ms\n", encode);
+    std::printf("diff (%3zu ops):           %8.2f ms\n", ops.size(), diff);
+    std::printf("apply:                    %8.2f ms\n", apply);
+    std::printf("paint 1x, first frame:    %8.2f ms  (lays out every text)\n", firstPaint);
+    std::printf("paint 1x:                 %8.2f ms  (goal 8 ms)\n", paint1);
+    std::printf("paint 4x:                 %8.2f ms  (goal 8 ms)\n", paint4);
+    std::printf("repaint 1x, layer cache:  %8.2f ms\n", cached1);
+    std::printf("repaint 4x, layer cache:  %8.2f ms\n", cached4);
+    // Where painting time goes: each kind of object alone.
+    const struct {
+        const char* name;
+        std::vector<std::string> types;
+    } groups[] = {{"strokes", {"pen", "line", "arrow"}}, {"texts and notes", {"text", "note"}},
+                  {"rectangles and ellipses", {"rectangle", "ellipse"}}};
+    for (const auto& group : groups) {
+        std::vector<Json> subset;
+        for (const auto& object : board.objects()) {
+            if (std::find(group.types.begin(), group.types.end(), object.type()) != group.types.end()) {
+                subset.push_back(object.json());
+            }
+        }
+        const WhiteboardBoard part = test::sampleBoard(subset);
+        paintMs(part, 1, false);
+        std::printf("  %-24s 1x %7.2f ms   4x %7.2f ms\n", group.name,
+                    medianMs(9, [&] { paintMs(part, 1, false); }), medianMs(5, [&] { paintMs(part, 4, false); }));
+    }
+    return sink == 0 ? 1 : 0;
+}
