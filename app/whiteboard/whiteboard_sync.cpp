@@ -200,6 +200,16 @@ bool WhiteboardSync::allowBoardFrame(const QString& key, double ratePerSecond, d
     return true;
 }
 
+std::optional<Json> WhiteboardSync::decodeOrReject(std::string_view bytes) {
+    try {
+        return decodeBoardJson(bytes);
+    } catch (const FormatError&) {
+    } catch (const Json::exception&) {
+    }
+    showBoardSyncNotice(text::invalidWhiteboardContent);
+    return std::nullopt;
+}
+
 void WhiteboardSync::syncMeetingWhiteboard(const QByteArray& message, const QString& sender) {
     if (closed_ || sender.isEmpty() || sender == links_.ownIdentity || !links_.participantPresent ||
         !links_.participantPresent(sender)) {
@@ -216,17 +226,9 @@ void WhiteboardSync::syncMeetingWhiteboard(const QByteArray& message, const QStr
         !allowBoardFrame(QStringLiteral("frames:all"), kFramesAll.perSecond, kFramesAll.capacity)) {
         return;
     }
-    Json decoded;
-    try {
-        decoded = decodeBoardJson(std::string_view(message.constData(), size_t(message.size())));
-    } catch (const FormatError&) {
-        showBoardSyncNotice(text::invalidWhiteboardContent);
-        return;
-    } catch (const Json::exception&) {
-        showBoardSyncNotice(text::invalidWhiteboardContent);
-        return;
-    }
-    if (!decoded.is_object()) return;
+    const auto parsed = decodeOrReject(std::string_view(message.constData(), size_t(message.size())));
+    if (!parsed || !parsed->is_object()) return;
+    const Json& decoded = *parsed;
     auto version = decoded.find("v");
     auto type = decoded.find("type");
     if (version == decoded.end() || !isVersionTwo(*version)) return;
@@ -335,17 +337,8 @@ void WhiteboardSync::completeTransfer(BoardTransfer transfer) {
     std::string joined;
     joined.reserve(size_t(transfer.total));
     for (const auto& [_, bytes] : transfer.received) joined.append(bytes.constData(), size_t(bytes.size()));
-    Json payload;
-    try {
-        payload = decodeBoardJson(joined);
-    } catch (const FormatError&) {
-        showBoardSyncNotice(text::invalidWhiteboardContent);
-        return;
-    } catch (const Json::exception&) {
-        showBoardSyncNotice(text::invalidWhiteboardContent);
-        return;
-    }
-    if (roles_.transfer) roles_.transfer(transfer.meta, payload, transfer.sender);
+    const auto payload = decodeOrReject(joined);
+    if (payload && roles_.transfer) roles_.transfer(transfer.meta, *payload, transfer.sender);
 }
 
 // ---- housekeeping -----------------------------------------------------------------------

@@ -146,6 +146,8 @@ public:
     void closeBoardSync();
 
 private:
+    // Strict UTF-8, nesting and JSON; the notice for invalid content when any fails.
+    std::optional<Json> decodeOrReject(std::string_view bytes);
     void receiveChunk(const Json& frame, const QString& sender);
     bool admitChunk(const QString& type, const Json& meta, const QString& sender) const;
     void completeTransfer(BoardTransfer transfer);

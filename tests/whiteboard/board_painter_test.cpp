@@ -155,6 +155,34 @@ TEST(TextLayout, WrapsAtTheBoxWidthAndKeepsEmptyLines) {
     EXPECT_EQ(narrow.join(QString()), myanmar);
 }
 
+TEST(BoardPainter, CachedRepaintMatchesADirectPaintAndFollowsChanges) {
+    const auto board = test::busyBoard();
+    const QString selected = QString::fromStdString(board.objects()[4].id());
+    auto render = [&](BoardPaintCache* cache, std::optional<QString> selection, const QTransform& view) {
+        QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x33, 0x33, 0x33));
+        QPainter painter(&image);
+        painter.setTransform(view);
+        const BoardPainter boardPainter(board, selection, true);
+        if (cache) {
+            boardPainter.paint(painter, *cache);
+        } else {
+            boardPainter.paint(painter);
+        }
+        painter.end();
+        return image;
+    };
+    const QTransform view = QTransform::fromTranslate(40, 30).scale(1.1, 1.1);
+    BoardPaintCache cache;
+    const QImage direct = render(nullptr, selected, view);
+    EXPECT_EQ(render(&cache, selected, view), direct);
+    EXPECT_EQ(render(&cache, selected, view), direct);  // from the cache
+    // Another selection or another view is painted anew.
+    EXPECT_EQ(render(&cache, std::nullopt, view), render(nullptr, std::nullopt, view));
+    const QTransform zoomed = QTransform::fromTranslate(-200, -100).scale(3, 3);
+    EXPECT_EQ(render(&cache, std::nullopt, zoomed), render(nullptr, std::nullopt, zoomed));
+}
+
 TEST(BoardPainter, BusyBoardScreenshot) {
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
