@@ -193,6 +193,14 @@ TEST(BoardPainter, BusyBoardScreenshot) {
     const QString dir = QStringLiteral(KELO_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(image.save(dir + QStringLiteral("/whiteboard-busy-board.png")));
+    // A close look at 4x: strokes drawn in runs must show no seams.
+    QImage zoom(800, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter zoomed(&zoom);
+    zoomed.translate(-4 * 20, -4 * 330);
+    zoomed.scale(4, 4);
+    BoardPainter(board, std::nullopt, true).paint(zoomed);
+    zoomed.end();
+    ASSERT_TRUE(zoom.save(dir + QStringLiteral("/whiteboard-busy-board-4x.png")));
     // Myanmar text reached the picture: the first note is not blank.
     EXPECT_LT(countPixels(image.copy(60, 60, 400, 200), QColor(0xff, 0xf1, 0xa8), 2), 400 * 200);
 }
