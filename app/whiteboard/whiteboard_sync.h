@@ -143,6 +143,8 @@ public:
     void handleBoardSyncTimeout();
     void dropOpenTransfers(const std::function<bool(const BoardTransfer&)>& which);
 
+    // Ends the sync for good: nothing more is queued, run or read. A watcher tells the host
+    // that it stops watching before it closes.
     void closeBoardSync();
 
 private:

@@ -192,6 +192,8 @@ TEST_F(SyncFixture, BadBytesAreRejectedWithANotice) {
     auto nested = [](int depth) {
         return std::string(depth, '[') + std::string(depth, ']');
     };
+    const QByteArray frame = framesOf(snapshotMeta(), payloadOfLength(500))[0];
+    const QByteArray truncated = frame.left(frame.size() / 2);
     const struct {
         const char* what;
         QByteArray bytes;
@@ -200,7 +202,7 @@ TEST_F(SyncFixture, BadBytesAreRejectedWithANotice) {
         {"oversized", QByteArray(12289, ' '), &text::oversizedFrame},
         {"bad UTF-8", QByteArray("{\"v\":2,\"type\":\"tip\",\"x\":\"\xff\"}"), &text::invalidWhiteboardContent},
         {"nested 13 deep", QByteArray::fromStdString(nested(13)), &text::invalidWhiteboardContent},
-        {"not JSON", QByteArray("{\"v\":2,"), &text::invalidWhiteboardContent},
+        {"truncated frame", truncated, &text::invalidWhiteboardContent},
         {"closing before opening", QByteArray("]["), &text::invalidWhiteboardContent},
         {"nested 12 deep is read, then dropped as not an object", QByteArray::fromStdString(nested(12)), nullptr},
         {"brackets inside strings do not count",
