@@ -151,16 +151,21 @@ BoardPainter::BoardPainter(const WhiteboardBoard& board, std::optional<QString> 
     for (const auto& object : boardPaintOrder(board)) objects_.push_back(object.shared());
 }
 
-void BoardPainter::paint(QPainter& painter) const {
+void BoardPainter::paint(QPainter& painter) const { paintRange(painter, 0, objects_.size(), true); }
+
+void BoardPainter::paintRange(QPainter& painter, std::size_t begin, std::size_t end,
+                              bool background) const {
     const QRectF canvas(0, 0, kBoardWidth, kBoardHeight);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setClipRect(canvas, Qt::IntersectClip);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(canvas, Qt::white);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (grid_) {
+    if (background) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(canvas, Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (background && grid_) {
         QPen gridPen(boardColor(kGridColour));
         gridPen.setWidthF(0.6);
         painter.setPen(gridPen);
@@ -171,7 +176,8 @@ void BoardPainter::paint(QPainter& painter) const {
             painter.drawLine(QPointF(0, y), QPointF(kBoardWidth, y));
         }
     }
-    for (const auto& map : objects_) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto& map = objects_[i];
         if (map && map->is_object()) paintObject(painter, *map);
     }
     painter.restore();
@@ -190,18 +196,22 @@ void BoardPainter::paint(QPainter& painter, BoardPaintCache& cache) const {
     const QRect deviceRect =
         transform.mapRect(QRectF(0, 0, kBoardWidth, kBoardHeight)).toAlignedRect().intersected(bounds);
     if (deviceRect.isEmpty()) return;
+    // The last object is painted over the cached picture of all the others: while a
+    // gesture runs, that is the object being drawn or moved, the one that changes.
+    const std::size_t cached = objects_.empty() ? 0 : objects_.size() - 1;
     const bool same = !cache.image_.isNull() && cache.transform_ == transform &&
                       cache.deviceRect_ == deviceRect && cache.grid_ == grid_ &&
-                      cache.selectedId_ == selectedId_ && cache.objects_ == objects_;
+                      cache.selectedId_ == selectedId_ && cache.objects_.size() == cached &&
+                      std::equal(cache.objects_.begin(), cache.objects_.end(), objects_.begin());
     if (!same) {
         QImage image(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter layer(&image);
         layer.setTransform(transform * QTransform::fromTranslate(-deviceRect.x(), -deviceRect.y()));
-        paint(layer);
+        paintRange(layer, 0, cached, true);
         layer.end();
         cache.image_ = std::move(image);
-        cache.objects_ = objects_;
+        cache.objects_.assign(objects_.begin(), objects_.begin() + qsizetype(cached));
         cache.selectedId_ = selectedId_;
         cache.grid_ = grid_;
         cache.transform_ = transform;
@@ -213,6 +223,7 @@ void BoardPainter::paint(QPainter& painter, BoardPaintCache& cache) const {
     painter.scale(1 / ratio, 1 / ratio);
     painter.drawImage(deviceRect.topLeft(), cache.image_);
     painter.restore();
+    paintRange(painter, cached, objects_.size(), false);
 }
 
 void BoardPainter::paintObject(QPainter& painter, const Json& map) const {

@@ -43,10 +43,11 @@ inline constexpr char kSelectionColour[] = "#3b82f6";
 inline constexpr char kGridColour[] = "#e6eaf0";
 inline constexpr double kGridStep = 20;
 
-// The last painted picture of a board at the device's resolution. A screen keeps one and
-// hands it to every frame's painter: a frame that paints the same object maps, selection
-// and grid under the same transform is one image copy instead of a full repaint (the
-// screens repaint on every pointer move while most of the board stays as it was).
+// The last painted picture of a board, all but its topmost object, at the device's
+// resolution. A screen keeps one and hands it to every frame's painter: a frame with the
+// same object maps below the top, selection and grid under the same transform is one image
+// copy and the top object instead of a full repaint (the screens repaint on every pointer
+// move, and the object being drawn or moved is painted last).
 class BoardPaintCache {
 public:
     void clear() { image_ = QImage(); }
@@ -78,6 +79,7 @@ public:
     bool shouldRepaint() const { return true; }
 
 private:
+    void paintRange(QPainter& painter, std::size_t begin, std::size_t end, bool background) const;
     void paintObject(QPainter& painter, const Json& map) const;
 
     ObjectMaps objects_;

@@ -91,28 +91,26 @@ struct Box {
 };
 
 // Points relative to the box, checked against the given size and rounded the way the box
-// itself was rounded (absolute position rounded, rounded corner subtracted).
-std::optional<Json> canonicalPoints(const Json& points, const Box& box, bool exactlyTwo) {
-    if (!points.is_array() || points.empty() || points.size() > kMaxObjectPoints) {
-        return std::nullopt;
-    }
-    if (exactlyTwo && points.size() != 2) return std::nullopt;
-    Json out = Json::array();
-    out.get_ref<Json::array_t&>().reserve(points.size());
-    for (const Json& p : points) {
-        if (!p.is_array() || p.size() != 2) return std::nullopt;
+// itself was rounded (absolute position rounded, rounded corner subtracted). The list is
+// rewritten in place: a canonical list, the common case, is kept as it is.
+bool canonicalisePoints(Json& points, const Box& box, bool exactlyTwo) {
+    if (!points.is_array() || points.empty() || points.size() > kMaxObjectPoints) return false;
+    if (exactlyTwo && points.size() != 2) return false;
+    for (Json& p : points) {
+        if (!p.is_array() || p.size() != 2) return false;
         const auto px = finiteNumber(p[0]);
         const auto py = finiteNumber(p[1]);
-        if (!px || !py || *px < 0 || *px > box.w || *py < 0 || *py > box.h) return std::nullopt;
+        if (!px || !py || *px < 0 || *px > box.w || *py < 0 || *py > box.h) return false;
         const double cx = tenth(tenth(box.x + *px) - box.rx);
         const double cy = tenth(tenth(box.y + *py) - box.ry);
-        if (cx < 0 || cx > box.rw || cy < 0 || cy > box.rh) return std::nullopt;
-        Json pair = Json::array();
-        pair.push_back(numberJson(cx));
-        pair.push_back(numberJson(cy));
-        out.push_back(std::move(pair));
+        if (cx < 0 || cx > box.rw || cy < 0 || cy > box.rh) return false;
+        for (int axis = 0; axis < 2; ++axis) {
+            Json canonical = numberJson(axis == 0 ? cx : cy);
+            Json& held = p[axis];
+            if (held.type() != canonical.type() || held != canonical) held = std::move(canonical);
+        }
     }
-    return out;
+    return true;
 }
 
 bool optionalFlag(const Json& map, const char* key, bool& out) {
@@ -297,7 +295,9 @@ std::optional<WhiteboardObject> objectToJson(const WhiteboardObject& object) {
     return objectToJson(deepCopyJsonMap(object));
 }
 
-std::optional<WhiteboardObject> objectToJson(const Json& value) {
+std::optional<WhiteboardObject> objectToJson(const Json& value) { return objectToJson(Json(value)); }
+
+std::optional<WhiteboardObject> objectToJson(Json&& value) {
     // 1. a map of known keys only
     if (!value.is_object()) return std::nullopt;
     for (auto it = value.begin(); it != value.end(); ++it) {
@@ -351,8 +351,8 @@ std::optional<WhiteboardObject> objectToJson(const Json& value) {
     box.rh = tenth(tenth(*y + *h) - box.ry);
     if (box.rx + box.rw > kBoardWidth || box.ry + box.rh > kBoardHeight) return std::nullopt;
     Json out = Json::object();
-    out["id"] = asciiLower(id->get_ref<const std::string&>());
-    out["type"] = *type;
+    out["id"] = asciiLower(std::move(id->get_ref<std::string&>()));
+    out["type"] = std::move(*type);
     out["x"] = numberJson(box.rx);
     out["y"] = numberJson(box.ry);
     out["width"] = numberJson(box.rw);
@@ -365,16 +365,15 @@ std::optional<WhiteboardObject> objectToJson(const Json& value) {
     const bool pointed = *kind == Kind::Pen || *kind == Kind::Line || *kind == Kind::Arrow;
     auto points = value.find("points");
     if (pointed) {
-        std::optional<Json> canonical;
+        Json list;
         if (points == value.end() || points->is_null()) {
             if (*kind == Kind::Pen) return std::nullopt;
-            canonical = canonicalPoints(Json::array({Json::array({0, 0}), Json::array({*w, *h})}),
-                                        box, true);
+            list = Json::array({Json::array({0, 0}), Json::array({*w, *h})});
         } else {
-            canonical = canonicalPoints(*points, box, *kind != Kind::Pen);
+            list = std::move(*points);
         }
-        if (!canonical) return std::nullopt;
-        out["points"] = std::move(*canonical);
+        if (!canonicalisePoints(list, box, *kind != Kind::Pen)) return std::nullopt;
+        out["points"] = std::move(list);
     } else if (points != value.end()) {
         return std::nullopt;
     }
@@ -407,7 +406,7 @@ std::optional<WhiteboardObject> objectToJson(const Json& value) {
         align = a->get<std::string>();
         if (align != "left" && align != "center" && align != "right") return std::nullopt;
     }
-    out["text"] = *text;
+    out["text"] = std::move(*text);
     out["fontSize"] = roundToTenth(fontSize);
     out["bold"] = bold;
     out["italic"] = italic;
@@ -443,6 +442,10 @@ std::optional<WhiteboardBoard> parseCanonicalBoard(const WhiteboardBoard& board)
 }
 
 std::optional<WhiteboardBoard> parseCanonicalBoard(const Json& value) {
+    return parseCanonicalBoard(Json(value));
+}
+
+std::optional<WhiteboardBoard> parseCanonicalBoard(Json&& value) {
     if (!value.is_object() || value.size() != 2) return std::nullopt;
     auto version = value.find("version");
     auto objects = value.find("objects");
@@ -452,8 +455,8 @@ std::optional<WhiteboardBoard> parseCanonicalBoard(const Json& value) {
     if (!objects->is_array() || objects->size() > kMaxBoardObjects) return std::nullopt;
     std::vector<WhiteboardObject> checked;
     checked.reserve(objects->size());
-    for (const Json& entry : *objects) {
-        auto object = objectToJson(entry);
+    for (Json& entry : *objects) {
+        auto object = objectToJson(std::move(entry));
         if (!object) return std::nullopt;
         checked.push_back(std::move(*object));
     }
@@ -467,6 +470,15 @@ std::optional<WhiteboardBoard> parseBoard(const Json& value) {
     auto version = value.find("version");
     if (version != value.end() && version->is_number() && version->get<double>() == kBoardVersion) {
         return parseCanonicalBoard(value);
+    }
+    return parseLegacyBoard(value);
+}
+
+std::optional<WhiteboardBoard> parseBoard(Json&& value) {
+    if (!value.is_object()) return std::nullopt;
+    auto version = value.find("version");
+    if (version != value.end() && version->is_number() && version->get<double>() == kBoardVersion) {
+        return parseCanonicalBoard(std::move(value));
     }
     return parseLegacyBoard(value);
 }

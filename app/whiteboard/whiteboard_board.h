@@ -41,7 +41,7 @@ public:
     std::size_t pointCount() const;
 
 private:
-    friend std::optional<WhiteboardObject> objectToJson(const Json& value);
+    friend std::optional<WhiteboardObject> objectToJson(Json&& value);
     struct Node {
         Json map;
         mutable std::optional<std::string> text;
@@ -88,15 +88,19 @@ Json deepCopyJsonMap(const WhiteboardObject& object);
 
 // The canonical object for a JSON map, or nothing when the map is not a valid object.
 std::optional<WhiteboardObject> objectToJson(const Json& value);
+// The same for a map the caller gives up: its texts and point lists are reused.
+std::optional<WhiteboardObject> objectToJson(Json&& value);
 std::optional<WhiteboardObject> objectToJson(const WhiteboardObject& object);
 
 // The checked board for a version-2 board map, or nothing.
 std::optional<WhiteboardBoard> parseCanonicalBoard(const Json& value);
+std::optional<WhiteboardBoard> parseCanonicalBoard(Json&& value);
 std::optional<WhiteboardBoard> parseCanonicalBoard(const WhiteboardBoard& board);
 
 // The reader for boards from outside the running board: version-2 maps, and the older
 // {"strokes", "notes"} form converted to version 2.
 std::optional<WhiteboardBoard> parseBoard(const Json& value);
+std::optional<WhiteboardBoard> parseBoard(Json&& value);
 std::optional<WhiteboardBoard> parseBoard(const WhiteboardBoard& board);
 
 // Builds a board from objects that are already canonical, checking only the board-wide

@@ -81,6 +81,15 @@ int main(int argc, char** argv) {
     std::size_t sink = 0;  // keeps the work from being optimised away
     const double reader = medianMs(runs, [&] { sink += Json::parse(text).size(); });
     const double parse = medianMs(runs, [&] { sink += parseBoard(parseJson(text))->objects().size(); });
+    // The ratio from back-to-back pairs, so that load on a shared machine hits both sides.
+    std::vector<double> ratios;
+    for (int i = 0; i < 60; ++i) {
+        const double r = medianMs(1, [&] { sink += Json::parse(text).size(); });
+        const double p = medianMs(1, [&] { sink += parseBoard(parseJson(text))->objects().size(); });
+        ratios.push_back(p / r);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
     const double encode = medianMs(runs, [&] { sink += encodeJson(boardToJson(board)).size(); });
     const WhiteboardBoard other = movedHalf(board);
     Json ops;
@@ -102,8 +111,29 @@ int main(int argc, char** argv) {
     const double cached1 = medianMs(runs, [&] { paintMs(board, 1, true, &cache1); });
     const double cached4 = medianMs(runs, [&] { paintMs(board, 4, true, &cache4); });
 
+    // A drag: the board's objects stay, a rectangle moves on top of them every frame.
+    auto gestureFrame = [&](BoardPaintCache& cache, double zoom, int frame) {
+        BoardPainter::ObjectMaps maps;
+        for (const auto& object : boardPaintOrder(board)) maps.push_back(object.shared());
+        Json draft = board.objects()[0].json();
+        draft["x"] = 10 + frame % 300;
+        maps.push_back(std::make_shared<const Json>(draft));
+        static QImage image;
+        if (image.width() != int(800 * zoom)) image = QImage(int(800 * zoom), int(500 * zoom), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        p.scale(zoom, zoom);
+        BoardPainter(maps, std::nullopt, true).paint(p, cache);
+    };
+    BoardPaintCache drag1, drag4;
+    int frame = 0;
+    gestureFrame(drag1, 1, frame);
+    gestureFrame(drag4, 4, frame);
+    const double gesture1 = medianMs(runs, [&] { gestureFrame(drag1, 1, ++frame); });
+    const double gesture4 = medianMs(runs, [&] { gestureFrame(drag4, 4, ++frame); });
+
     std::printf("JSON reader alone:        %8.2f ms\n", reader);
-    std::printf("parse + validate:         %8.2f ms  (%.2fx the reader; goal at most 2x)\n", parse, parse / reader);
+    std::printf("parse + validate:         %8.2f ms  (%.2fx the reader, paired runs; goal at most 2x)\n", parse,
+                ratio);
     std::printf("canonical encode:         %8.2f ms\n", encode);
     std::printf("diff (%3zu ops):           %8.2f ms\n", ops.size(), diff);
     std::printf("apply:                    %8.2f ms\n", apply);
@@ -112,6 +142,9 @@ int main(int argc, char** argv) {
     std::printf("paint 4x:                 %8.2f ms  (goal 8 ms)\n", paint4);
     std::printf("repaint 1x, layer cache:  %8.2f ms\n", cached1);
     std::printf("repaint 4x, layer cache:  %8.2f ms\n", cached4);
+    std::printf("drag frame 1x, cached:    %8.2f ms  (a stroke of %zu points moves)\n", gesture1,
+                board.objects()[0].pointCount());
+    std::printf("drag frame 4x, cached:    %8.2f ms\n", gesture4);
     // Where painting time goes: each kind of object alone.
     const struct {
         const char* name;

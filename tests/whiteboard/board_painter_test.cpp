@@ -181,6 +181,25 @@ TEST(BoardPainter, CachedRepaintMatchesADirectPaintAndFollowsChanges) {
     EXPECT_EQ(render(&cache, std::nullopt, view), render(nullptr, std::nullopt, view));
     const QTransform zoomed = QTransform::fromTranslate(-200, -100).scale(3, 3);
     EXPECT_EQ(render(&cache, std::nullopt, zoomed), render(nullptr, std::nullopt, zoomed));
+
+    // A gesture: the same objects below, a new object on top each frame.
+    auto withDraft = [&](BoardPaintCache* cache, double x) {
+        BoardPainter::ObjectMaps maps;
+        for (const auto& object : boardPaintOrder(board)) maps.push_back(object.shared());
+        maps.push_back(std::make_shared<const Json>(test::boardObject("rectangle", 99, {{"x", x}, {"fill", "#e53e3e"}})));
+        QImage image(800, 500, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        const BoardPainter boardPainter(maps, std::nullopt, false);
+        if (cache) {
+            boardPainter.paint(painter, *cache);
+        } else {
+            boardPainter.paint(painter);
+        }
+        painter.end();
+        return image;
+    };
+    BoardPaintCache gesture;
+    for (double x : {10.0, 60.0, 300.0}) EXPECT_EQ(withDraft(&gesture, x), withDraft(nullptr, x)) << x;
 }
 
 TEST(BoardPainter, BusyBoardScreenshot) {
