@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace kelo {
+
+// The family that draws Myanmar script.
+inline constexpr const char* myanmarFontFamily = "Noto Sans Myanmar";
+
+// Registers the bundled Noto Sans Myanmar faces and makes the family the fallback for
+// Myanmar script in the application font, so Myanmar text never falls back to boxes.
+// Safe to call more than once. Returns false when no Myanmar face could be found.
+bool installMyanmarFontFallback();
+
+// `base` with Noto Sans Myanmar appended to its family list.
+QFont withMyanmarFallback(QFont base);
+
+}  // namespace kelo
