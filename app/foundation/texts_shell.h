@@ -39,6 +39,8 @@ inline constexpr TextPair downloadApps{"Download apps", "အက်ပ်မျ�
 inline constexpr TextPair help{"Help", "အကူအညီ"};
 inline constexpr TextPair signInOrCreateAccount{"Sign in / create account", "အကောင့်ဝင်ရန် / အကောင့်ဖွင့်ရန်"};
 inline constexpr TextPair couldNotOpenDownloads{"Could not open Downloads.", "ဒေါင်းလုဒ်စာမျက်နှာကို ဖွင့်၍ မရပါ။"};
+inline constexpr TextPair back{"Back", "နောက်သို့"};
+inline constexpr TextPair closeForm{"Close", "ပိတ်မည်"};
 inline constexpr TextPair notAvailableYet{"Not available yet", "မရရှိနိုင်သေးပါ"};
 inline constexpr TextPair welcomeTitle{"A little closer.\nA lot more connected.", "ပိုနီးကပ်လာပြီ။\nပိုပြီး ချိတ်ဆက်မိလာပြီ။"};
 inline constexpr TextPair welcomeSubtitle{"Good conversations start with a simple connection.", "ကောင်းမွန်သော စကားဝိုင်းများသည် ရိုးရှင်းသော ချိတ်ဆက်မှုမှ စတင်သည်။"};

@@ -1,0 +1,109 @@
+#include "app/foundation/about_panel.h"
+
+#include "app/foundation/app_session.h"
+#include "app/foundation/contact_link.h"
+#include "app/foundation/list_tile.h"
+#include "app/foundation/page_opening.h"
+#include "app/foundation/privacy_policy_screen.h"
+#include "app/foundation/texts_shell.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop,
+                       const AssetSource& assets, QWidget* parent)
+    : QFrame(parent),
+      languageCode_(std::move(languageCode)),
+      full_(full),
+      desktop_(desktop),
+      assets_(assets) {
+    setObjectName(QStringLiteral("about-panel"));
+    setProperty("role", QStringLiteral("card"));
+    const auto pick = [this](const TextPair& text) {
+        return pickTextForLanguage(languageCode_, text);
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(6);
+
+    auto* heading = new QLabel(pick(text::aboutKelo), this);
+    heading->setObjectName(QStringLiteral("about-heading"));
+    heading->setProperty("role", QStringLiteral("heading"));
+    QFont headingFont = heading->font();
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
+    heading->setFont(headingFont);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+
+    auto* credit = new QLabel(pick(text::developerCredit), this);
+    credit->setObjectName(QStringLiteral("about-credit"));
+    credit->setWordWrap(true);
+    credit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(credit);
+    layout->addSpacing(4);
+
+    auto* contact = new ListTile(this);
+    contact->setObjectName(QStringLiteral("about-contact"));
+    contact->setAccent(true);
+    contact->setLeadingIcon(ShellIcon::Send);
+    contact->setTitle(pick(text::contactToDeveloper) + QStringLiteral(" – ") + contactLink());
+    connect(contact, &ListTile::clicked, this,
+            [this] { openContactLink(this, desktop_, languageCode_); });
+    layout->addWidget(contact);
+
+    auto* copy = new ListTile(this);
+    copy->setObjectName(QStringLiteral("about-copy-contact"));
+    copy->setAccent(true);
+    copy->setLeadingIcon(ShellIcon::Copy);
+    copy->setTitle(pick(text::copyContactLink));
+    connect(copy, &ListTile::clicked, this,
+            [this] { copyContactLink(this, desktop_, languageCode_); });
+    layout->addWidget(copy);
+
+    auto* note = new QLabel(pick(text::contactLinkNote), this);
+    note->setObjectName(QStringLiteral("about-contact-note"));
+    note->setProperty("role", QStringLiteral("secondary"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    if (!full_) return;
+    auto* divider = new Divider(this);
+    divider->setObjectName(QStringLiteral("about-divider"));
+    layout->addSpacing(6);
+    layout->addWidget(divider);
+
+    auto* policy = new ListTile(this);
+    policy->setObjectName(QStringLiteral("about-privacy-policy"));
+    policy->setLeadingIcon(ShellIcon::Shield);
+    policy->setTitle(pick(text::privacyPolicy));
+    policy->setSubtitle(pick(text::privacyPolicySubtitle));
+    policy->setTrailingIcon(ShellIcon::ChevronRight);
+    connect(policy, &ListTile::clicked, this, &AboutPanel::openPrivacyPolicy);
+    layout->addWidget(policy);
+}
+
+void AboutPanel::openPrivacyPolicy() {
+    pushPageFrom(this, new PrivacyPolicyScreen(languageCode_, desktop_, assets_));
+}
+
+SessionAboutPanel::SessionAboutPanel(AppSession& session, const AssetSource& assets,
+                                     QWidget* parent)
+    : QWidget(parent), session_(session), assets_(assets) {
+    setObjectName(QStringLiteral("about-section"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&session_, &AppSession::changed, this, &SessionAboutPanel::rebuild);
+    rebuild();
+}
+
+void SessionAboutPanel::rebuild() {
+    if (panel_ && panel_->languageCode() == session_.localeCode) return;
+    delete panel_;
+    panel_ = new AboutPanel(session_.localeCode, true, *session_.platform().desktop, assets_, this);
+    layout()->addWidget(panel_);
+}
+
+}  // namespace kelo
