@@ -43,7 +43,8 @@ void FloatingNotice::showNotice(const QString& text) {
     place();
     show();
     raise();
-    timer_ = clock_.schedule(lifetime, [this] { dismiss(); });
+    // The timer is replaced by the next notice, never destroyed from its own callback.
+    timer_ = clock_.schedule(lifetime, [this] { hide(); });
 }
 
 void FloatingNotice::dismiss() {
