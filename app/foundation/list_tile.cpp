@@ -13,7 +13,7 @@ namespace kelo {
 
 namespace {
 
-constexpr int iconSize = 22;
+constexpr int tileIconSize = 22;
 
 QLabel* makeLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -32,8 +32,8 @@ ListTile::ListTile(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    leading_->setFixedSize(iconSize, iconSize);
-    trailing_->setFixedSize(iconSize, iconSize);
+    leading_->setFixedSize(tileIconSize, tileIconSize);
+    trailing_->setFixedSize(tileIconSize, tileIconSize);
     title_->setWordWrap(true);
     subtitle_->setWordWrap(true);
     subtitle_->setProperty("role", QStringLiteral("secondary"));
@@ -103,7 +103,7 @@ void ListTile::restyle() {
                                                         : QString()));
     const auto paint = [&](QLabel* label, const std::optional<ShellIcon>& which) {
         label->setVisible(which.has_value());
-        if (which) label->setPixmap(shellIcon(*which, icon).pixmap(iconSize, iconSize));
+        if (which) label->setPixmap(shellIcon(*which, icon).pixmap(tileIconSize, tileIconSize));
     };
     paint(leading_, leadingIcon_);
     paint(trailing_, trailingIcon_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/foundation/ui/awaitable_dialog.h"
 #include "app/foundation/ui/page_navigator.h"
 
 #include <QPointer>
@@ -10,8 +11,6 @@
 #include <variant>
 
 namespace kelo {
-
-class AwaitableDialog;
 
 // The navigator that pages opened from `origin` go to: the one showing it or, for a
 // widget inside a dialog laid over the window, the window's own navigator.

@@ -39,7 +39,13 @@ QLabel* headingLabel(const QString& text, const QString& objectName, qreal scale
 
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        // Out of the tree at once, so nothing finds the old texts; deleted once the
+        // event that led here (a click on one of them) is over.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         if (QLayout* inner = item->layout()) clearLayout(inner);
         delete item;
     }

@@ -1,6 +1,7 @@
 #include "app/foundation/sign_in_dialog.h"
 
 #include "app/foundation/app_session.h"
+#include "app/foundation/fitting_scroll_area.h"
 #include "app/foundation/shell_icons.h"
 #include "app/foundation/sign_in_form.h"
 #include "app/foundation/texts_shell.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +22,8 @@ namespace kelo {
 namespace {
 
 constexpr int dialogWidth = 440;
+// The dialog's width less the card's own margins and the scroll bar's room.
+constexpr int formWidth = dialogWidth - 48 - 14;
 
 QLabel* errorLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
@@ -45,16 +47,14 @@ SignInDialog::SignInDialog(QWidget* anchor, AppSession& session)
     setCardMaximumWidth(dialogWidth);
 
     // Everything scrolls, so the form stays usable in a short window.
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new FittingScrollArea(this);
     auto* form = new QWidget(scroll);
-    scroll->setWidget(form);
-    contentLayout()->addWidget(scroll);
+    // As wide as the dialog may be, unless the window is narrower.
+    const QWidget* host = parentWidget();
+    form->setMinimumWidth(qMin(formWidth, (host ? host->width() : formWidth) - 120));
     auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(4, 0, 4, 4);
-    layout->setSpacing(6);
+    layout->setContentsMargins(2, 0, 12, 2);
+    layout->setSpacing(4);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new BrandMark(form, 36), 1);
@@ -66,7 +66,7 @@ SignInDialog::SignInDialog(QWidget* anchor, AppSession& session)
     connect(close_, &QToolButton::clicked, this, [this] { finish(); });
     top->addWidget(close_, 0, Qt::AlignTop);
     layout->addLayout(top);
-    layout->addSpacing(10);
+    layout->addSpacing(6);
 
     heading_ = new QLabel(form);
     heading_->setObjectName(QStringLiteral("sign-in-heading"));
@@ -76,7 +76,7 @@ SignInDialog::SignInDialog(QWidget* anchor, AppSession& session)
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
     heading_->setFont(headingFont);
     layout->addWidget(heading_);
-    layout->addSpacing(8);
+    layout->addSpacing(4);
 
     name_ = addField(form, nameLabel_, nameError_, QStringLiteral("sign-in-name"));
     email_ = addField(form, emailLabel_, emailError_, QStringLiteral("sign-in-email"));
@@ -98,9 +98,8 @@ SignInDialog::SignInDialog(QWidget* anchor, AppSession& session)
     });
 
     error_ = errorLabel(form, QStringLiteral("sign-in-error"));
-    layout->addSpacing(4);
     layout->addWidget(error_);
-    layout->addSpacing(8);
+    layout->addSpacing(6);
 
     submit_ = new QPushButton(form);
     submit_->setObjectName(QStringLiteral("sign-in-submit"));
@@ -123,6 +122,8 @@ SignInDialog::SignInDialog(QWidget* anchor, AppSession& session)
     connect(mode_, &QPushButton::clicked, state_, &SignInFormState::toggleMode);
     layout->addWidget(mode_, 0, Qt::AlignHCenter);
     layout->addStretch(1);
+    scroll->setContent(form);
+    contentLayout()->addWidget(scroll);
 
     connect(state_, &SignInFormState::changed, this, &SignInDialog::refresh);
     connect(state_, &SignInFormState::succeeded, this, [this] { finish(true); });
@@ -137,13 +138,13 @@ QLineEdit* SignInDialog::addField(QWidget* form, QLabel*& label, QLabel*& error,
     label->setObjectName(name + QStringLiteral("-label"));
     auto* field = new QLineEdit(form);
     field->setObjectName(name);
-    field->setMinimumHeight(38);
+    field->setMinimumHeight(36);
     label->setBuddy(field);
     error = errorLabel(form, name + QStringLiteral("-error"));
     layout->addWidget(label);
     layout->addWidget(field);
     layout->addWidget(error);
-    layout->addSpacing(6);
+    layout->addSpacing(2);
     return field;
 }
 

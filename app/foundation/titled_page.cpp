@@ -22,6 +22,9 @@ TitledPage::TitledPage(QWidget* parent, int bodyMaximumWidth, int bodyMargin)
       scroll_(new QScrollArea(this)),
       body_(new QVBoxLayout) {
     setAutoFillBackground(true);
+    // The page itself takes the focus it is pushed with, so Escape reaches it and no
+    // control shows a focus frame before the user moves there.
+    setFocusPolicy(Qt::StrongFocus);
     back_->setObjectName(QStringLiteral("page-back"));
     back_->setAutoRaise(true);
     back_->setIconSize(QSize(22, 22));

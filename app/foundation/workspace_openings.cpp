@@ -31,7 +31,8 @@ QCoro::Task<void> WorkspaceScreen::openPageAfterSignIn(std::optional<QString> co
     // Without the pre-join screen in this build there is nothing to sign in for.
     if (!pages_.preJoin) co_return;
     QPointer<WorkspaceScreen> self(this);
-    if (!co_await passSignInGate()) co_return;
+    const bool signedIn = co_await passSignInGate();
+    if (!signedIn) co_return;
     auto page = std::make_shared<PreJoinPage>(pages_.preJoin(session_, std::move(code)));
     state_->openPreJoinPage = page;
     co_await pushPage(page->widget);
@@ -58,7 +59,8 @@ QCoro::Task<void> WorkspaceScreen::handleJoinLink(std::optional<QString> link) {
 QCoro::Task<void> WorkspaceScreen::openChatRooms() {
     if (!pages_.chatRooms) co_return;
     QPointer<WorkspaceScreen> self(this);
-    if (!co_await passSignInGate()) co_return;
+    const bool signedIn = co_await passSignInGate();
+    if (!signedIn) co_return;
     SignInAction signIn = [self]() -> QCoro::Task<void> {
         if (self) co_await self->promptSignIn();
     };
@@ -67,20 +69,23 @@ QCoro::Task<void> WorkspaceScreen::openChatRooms() {
 
 QCoro::Task<void> WorkspaceScreen::openPersonalWhiteboard() {
     if (!pages_.personalWhiteboard) co_return;
-    if (!co_await passSignInGate()) co_return;
+    const bool signedIn = co_await passSignInGate();
+    if (!signedIn) co_return;
     co_await pushPage(pages_.personalWhiteboard(session_));
 }
 
 QCoro::Task<void> WorkspaceScreen::openAiWorkspace() {
     if (!pages_.aiWorkspace) co_return;
-    if (!co_await passSignInGate()) co_return;
+    const bool signedIn = co_await passSignInGate();
+    if (!signedIn) co_return;
     co_await pushPage(pages_.aiWorkspace(session_, std::nullopt));
 }
 
 QCoro::Task<void> WorkspaceScreen::openMeetingsPicker() {
     if (!canOpen(WorkspaceOpening::MeetingsPicker)) co_return;
     QPointer<WorkspaceScreen> self(this);
-    if (!co_await passSignInGate()) co_return;
+    const bool signedIn = co_await passSignInGate();
+    if (!signedIn) co_return;
     if (state_->meetings().empty() && !state_->loading()) {
         co_await state_->reloadMeetingList();
         if (!self) co_return;

@@ -39,6 +39,7 @@ public:
         titleFont.setPixelSize(44);
         titleFont.setWeight(QFont::ExtraBold);
         title_->setFont(titleFont);
+        layout->addWidget(title_);
         subtitle_ = new QLabel(column);
         subtitle_->setObjectName(QStringLiteral("workspace-welcome-subtitle"));
         subtitle_->setProperty("role", QStringLiteral("secondary"));
@@ -46,7 +47,7 @@ public:
         QFont subtitleFont = subtitle_->font();
         subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 1.25);
         subtitle_->setFont(subtitleFont);
-        layout->addWidget(title_);
+        layout->addSpacing(8);
         layout->addWidget(subtitle_);
         outer->addStretch(1);
         connect(&session, &AppSession::changed, this, [this, &session] { refresh(session); });

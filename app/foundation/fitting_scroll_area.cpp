@@ -1,0 +1,40 @@
+#include "app/foundation/fitting_scroll_area.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+namespace kelo {
+
+FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void FittingScrollArea::setContent(QWidget* content) {
+    setWidget(content);
+    content->installEventFilter(this);
+    updateGeometry();
+}
+
+QSize FittingScrollArea::sizeHint() const {
+    if (!widget()) return QScrollArea::sizeHint();
+    const QSize content = widget()->sizeHint().expandedTo(widget()->minimumSize());
+    // Wrapped texts are as tall as the width they get says.
+    const int height = widget()->hasHeightForWidth() ? widget()->heightForWidth(content.width())
+                                                     : content.height();
+    // Room for the scroll bar, so a short window never makes it cover the content.
+    return {content.width() + verticalScrollBar()->sizeHint().width(), qMax(height, content.height())};
+}
+
+QSize FittingScrollArea::minimumSizeHint() const {
+    if (!widget()) return QScrollArea::minimumSizeHint();
+    return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width(), 80};
+}
+
+bool FittingScrollArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+}  // namespace kelo

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "app/foundation/app_root.h"
+#include "app/foundation/app_session.h"
+#include "app/foundation/asset_source.h"
+#include "app/foundation/errors.h"
+#include "app/foundation/rest_client.h"
+#include "app/foundation/startup.h"
+#include "app/foundation/workspace_screen.h"
+#include "platform/storage/memory_preferences_store.h"
+#include "platform/storage/memory_secure_store.h"
+#include "tests/support/fake_backend.h"
+#include "tests/support/fake_desktop_services.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/task_runner.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace kelo::test {
+
+// The pages a test hands the workspace, recording how each was asked for.
+struct RecordingPages {
+    struct PreJoinCall {
+        std::optional<QString> initialCode;
+        QPointer<QWidget> page;
+    };
+    std::vector<PreJoinCall> preJoinCalls;
+    std::vector<std::optional<QString>> localHistoryUsers;
+    std::vector<bool> localHistoryOnRecordings;
+    int whiteboardOpened = 0;
+    int calendarOpened = 0;
+
+    static QWidget* page(const QString& name) {
+        auto* widget = new QWidget;
+        widget->setObjectName(name);
+        return widget;
+    }
+
+    WorkspacePages pages() {
+        WorkspacePages pages;
+        pages.preJoin = [this](AppSession&, std::optional<QString> code) {
+            QWidget* widget = page(QStringLiteral("test-pre-join"));
+            preJoinCalls.push_back({code, widget});
+            return PreJoinPage{widget, [](const QString&) { return false; }};
+        };
+        pages.localHistory = [this](std::optional<QString> user, bool onRecordings) {
+            localHistoryUsers.push_back(user);
+            localHistoryOnRecordings.push_back(onRecordings);
+            return page(QStringLiteral("test-local-history"));
+        };
+        pages.personalWhiteboard = [this](AppSession&) {
+            ++whiteboardOpened;
+            return page(QStringLiteral("test-whiteboard"));
+        };
+        pages.calendar = [this](AppSession&, std::vector<Json>) {
+            ++calendarOpened;
+            return page(QStringLiteral("test-calendar"));
+        };
+        return pages;
+    }
+};
+
+// An application state over in-memory stores and the fake backend, shown in the real
+// application root with the workspace as its home page.
+struct ShellFixture : ::testing::Test {
+    FakeBackend backend;
+    ManualClock clock;
+    QNetworkAccessManager network;
+    MemorySecureStore secureStore{clock};
+    MemoryPreferencesStore preferences;
+    FakeDesktopServices desktop;
+    std::unique_ptr<AppSession> session;
+    RecordingPages recorded;
+    std::unique_ptr<AppRoot> root;
+
+    ShellFixture() {
+        network.setProxy(QNetworkProxy::NoProxy);
+        AppPlatform platform;
+        platform.secureStore = &secureStore;
+        platform.preferences = &preferences;
+        platform.desktop = &desktop;
+        platform.clock = &clock;
+        platform.network = &network;
+        platform.apiBaseUrl = backend.baseUrl();
+        session = std::make_unique<AppSession>(platform);
+        createAppDependencies(*session);
+        session->restored = true;
+        backend.on(QStringLiteral("GET"), QStringLiteral("/meetings"),
+                   FakeBackend::json(200, Json::array()));
+    }
+
+    ~ShellFixture() override {
+        // Requests still in flight must end while the network and the backend they use
+        // are still there.
+        if (WorkspaceScreen* screen = workspace()) {
+            pumpUntil([screen] { return !screen->state().loading(); });
+        }
+        root.reset();
+        // Deferred deletions of pages and dialogs run before the session goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void signInDirectly(const QString& id, const std::optional<QString>& name) {
+        Json user{{"id", id.toStdString()}};
+        if (name) user["name"] = name->toStdString();
+        session->user = user;
+        session->restClient->accessToken = QStringLiteral("access-") + id;
+        session->notifyListeners();
+    }
+
+    static Json sessionAnswer(const QString& id, const QString& name) {
+        return Json{{"user", {{"id", id.toStdString()}, {"name", name.toStdString()}}},
+                    {"accessToken", "access-" + id.toStdString()},
+                    {"refreshToken", "refresh-" + id.toStdString()}};
+    }
+
+    // Shows the root at `width` × 720 with the workspace as its home page.
+    WorkspaceScreen& showWorkspace(int width = 1280, std::optional<QString> joinLink = {},
+                                   std::optional<WorkspacePages> pages = {}) {
+        WorkspacePages given = pages ? *pages : recorded.pages();
+        root = std::make_unique<AppRoot>(
+            *session, joinLink,
+            [given](AppSession& s, const std::optional<QString>& link, QWidget* parent) {
+                return new WorkspaceScreen(s, link, given, PreferencesSections{}, bundledAssets(),
+                                           parent);
+            });
+        root->resize(width, 720);
+        root->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        QCoreApplication::processEvents();
+        return *workspace();
+    }
+
+    WorkspaceScreen* workspace() const {
+        return root ? root->findChild<WorkspaceScreen*>() : nullptr;
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const {
+        return root ? root->findChild<T*>(name) : nullptr;
+    }
+
+    // Whether the widget is there and would be drawn.
+    bool shown(const QString& name) const {
+        QWidget* widget = find(name);
+        return widget && widget->isVisibleTo(root.get());
+    }
+
+    void click(const QString& name) {
+        auto* button = find<QAbstractButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+        button->click();
+        QCoreApplication::processEvents();
+    }
+
+    void type(const QString& name, const QString& text) {
+        auto* field = find<QLineEdit>(name);
+        ASSERT_TRUE(field) << name.toStdString();
+        field->setText(text);
+    }
+
+    QString textOf(const QString& name) const {
+        if (auto* label = find<QLabel>(name)) return label->text();
+        if (auto* button = find<QAbstractButton>(name)) return button->text();
+        return QStringLiteral("<missing %1>").arg(name);
+    }
+
+    QWidget* currentPage() const { return root ? root->navigator()->currentPage() : nullptr; }
+};
+
+}  // namespace kelo::test
