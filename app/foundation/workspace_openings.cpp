@@ -1,5 +1,8 @@
 // The openings of the workspace screen and the sign-in gate they share. Each runs as a
 // task of its own; every continuation first checks that the screen is still there.
+//
+// The gate's answer is always taken into a variable before it is tested: GCC 12 resumes a
+// freed frame when a co_await stands inside an if condition.
 #include "app/foundation/about_panel.h"
 #include "app/foundation/app_session.h"
 #include "app/foundation/join_link.h"
