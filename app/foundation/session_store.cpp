@@ -85,7 +85,7 @@ QCoro::Task<void> settleRefresh(AppSession* session, SharedPromise<bool> result)
 QCoro::Task<void> queueSecureWrite(AppSession& session, qint64 epoch,
                                    std::function<QCoro::Task<void>()> write) {
     AppSession* s = &session;
-    co_await session.secureWriteChain.run(
+    return session.secureWriteChain.run(
         [s, epoch, write = std::move(write)]() { return runIfCurrent(s, epoch, write); });
 }
 
@@ -117,9 +117,11 @@ QCoro::Task<void> saveSecureSession(AppSession& session, Json answer) {
     try {
         const QString userText = encodeJsonText(user);
         AppSession* s = &session;
-        co_await queueSecureWrite(session, epoch, [s, epoch, accessToken, refreshToken, userText] {
+        // Named, not a temporary in the co_await: the compiler destroys such temporaries twice.
+        std::function<QCoro::Task<void>()> write = [s, epoch, accessToken, refreshToken, userText] {
             return writeSessionEntries(s, epoch, accessToken, refreshToken, userText);
-        });
+        };
+        co_await queueSecureWrite(session, epoch, std::move(write));
     } catch (const SecureStoreError&) {
         persisted = false;
     } catch (const Json::exception&) {
@@ -142,7 +144,8 @@ QCoro::Task<void> clearSecureSession(AppSession& session) {
     bool cleared = true;
     try {
         AppSession* s = &session;
-        co_await queueSecureWrite(session, epoch, [s, epoch] { return deleteSessionEntries(s, epoch); });
+        std::function<QCoro::Task<void>()> remove = [s, epoch] { return deleteSessionEntries(s, epoch); };
+        co_await queueSecureWrite(session, epoch, std::move(remove));
     } catch (const SecureStoreError&) {
         cleared = false;
     }

@@ -38,12 +38,20 @@ public:
     void copyToClipboard(const QString& text) override { copiedTexts << text; }
     QCoro::Task<std::optional<QString>> chooseFileToOpen(QWidget*, QString title,
                                                          QStringList filters) override {
-        fileDialogs << FileDialog{false, title, {}, filters};
+        FileDialog dialog;
+        dialog.title = title;
+        dialog.filters = filters;
+        fileDialogs << dialog;
         co_return openChoice;
     }
     QCoro::Task<std::optional<QString>> chooseFileToSave(QWidget*, QString title, QString suggestedName,
                                                          QStringList filters) override {
-        fileDialogs << FileDialog{true, title, suggestedName, filters};
+        FileDialog dialog;
+        dialog.save = true;
+        dialog.title = title;
+        dialog.suggestedName = suggestedName;
+        dialog.filters = filters;
+        fileDialogs << dialog;
         co_return saveChoice;
     }
 };
