@@ -195,7 +195,8 @@ void SignInDialog::refresh() {
 }
 
 QCoro::Task<void> promptSignIn(QWidget* screen, AppSession& session) {
-    co_await showDialog(new SignInDialog(screen, session));
+    // The form closes with true once signed in; the caller looks at the session itself.
+    co_await showDialog<bool>(new SignInDialog(screen, session));
 }
 
 }  // namespace kelo

@@ -73,11 +73,16 @@ QCoro::Task<void> SignInFormState::submit() {
 
     QPointer<SignInFormState> self(this);
     const bool creating = isCreatingAccount();
+    // Arguments are made before the co_await: GCC 12 destroys a temporary of a conditional
+    // expression inside a co_await twice.
+    QString name = creating ? name_.trimmed() : QString();
+    QString email = email_.trimmed();
+    QString password = password_;
     bool signedIn = false;
     std::optional<QString> failure;
     try {
-        co_await signInWithCredentials(session_, creating, creating ? name_.trimmed() : QString(),
-                                       email_.trimmed(), password_);
+        co_await signInWithCredentials(session_, creating, std::move(name), std::move(email),
+                                       std::move(password));
         signedIn = true;
     } catch (const RestError& error) {
         failure = error.message();

@@ -1,8 +1,9 @@
 // The openings of the workspace screen and the sign-in gate they share. Each runs as a
 // task of its own; every continuation first checks that the screen is still there.
 //
-// The gate's answer is always taken into a variable before it is tested: GCC 12 resumes a
-// freed frame when a co_await stands inside an if condition.
+// Every co_await here stands alone in its statement, its operands made beforehand: GCC 12
+// resumes a freed frame when a co_await stands inside an if condition, and destroys some
+// temporaries of a co_await expression twice.
 #include "app/foundation/about_panel.h"
 #include "app/foundation/app_session.h"
 #include "app/foundation/join_link.h"
@@ -67,21 +68,24 @@ QCoro::Task<void> WorkspaceScreen::openChatRooms() {
     SignInAction signIn = [self]() -> QCoro::Task<void> {
         if (self) co_await self->promptSignIn();
     };
-    co_await pushPage(pages_.chatRooms(session_, std::move(signIn)));
+    QWidget* page = pages_.chatRooms(session_, std::move(signIn));
+    co_await pushPage(page);
 }
 
 QCoro::Task<void> WorkspaceScreen::openPersonalWhiteboard() {
     if (!pages_.personalWhiteboard) co_return;
     const bool signedIn = co_await passSignInGate();
     if (!signedIn) co_return;
-    co_await pushPage(pages_.personalWhiteboard(session_));
+    QWidget* page = pages_.personalWhiteboard(session_);
+    co_await pushPage(page);
 }
 
 QCoro::Task<void> WorkspaceScreen::openAiWorkspace() {
     if (!pages_.aiWorkspace) co_return;
     const bool signedIn = co_await passSignInGate();
     if (!signedIn) co_return;
-    co_await pushPage(pages_.aiWorkspace(session_, std::nullopt));
+    QWidget* page = pages_.aiWorkspace(session_, std::nullopt);
+    co_await pushPage(page);
 }
 
 QCoro::Task<void> WorkspaceScreen::openMeetingsPicker() {
@@ -94,7 +98,8 @@ QCoro::Task<void> WorkspaceScreen::openMeetingsPicker() {
         if (!self) co_return;
     }
     if (!session_.isSignedIn()) co_return;
-    const std::optional<QString> code = co_await pushPage<QString>(pages_.meetingsPicker(*this));
+    QWidget* picker = pages_.meetingsPicker(*this);
+    const std::optional<QString> code = co_await pushPage<QString>(picker);
     if (!self || !code) co_return;
     co_await openPageAfterSignIn(code);
 }
@@ -116,13 +121,15 @@ QCoro::Task<void> WorkspaceScreen::openHelpPage() {
 
 QCoro::Task<void> WorkspaceScreen::openLocalHistory(bool onRecordings) {
     if (!pages_.localHistory) co_return;
-    co_await pushPage(pages_.localHistory(session_.accountId(), onRecordings));
+    QWidget* page = pages_.localHistory(session_.accountId(), onRecordings);
+    co_await pushPage(page);
 }
 
 QCoro::Task<void> WorkspaceScreen::openCalendar() {
     if (!pages_.calendar) co_return;
     // The drawer's calendar only shows the meetings; a picked meeting is not joined here.
-    co_await pushPage<QString>(pages_.calendar(session_, state_->meetings()));
+    QWidget* page = pages_.calendar(session_, state_->meetings());
+    co_await pushPage<QString>(page);
 }
 
 void WorkspaceScreen::openDownloadsPage() {

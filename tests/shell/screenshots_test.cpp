@@ -30,7 +30,7 @@ struct ShellScreenshots : ShellFixture {
     }
 
     void openSignInDialog() {
-        [](SignInDialog* dialog) -> QCoro::Task<void> { co_await showDialog(dialog); }(
+        [](SignInDialog* dialog) -> QCoro::Task<void> { co_await showDialog<bool>(dialog); }(
             new SignInDialog(workspace(), *session));
     }
 };

@@ -61,7 +61,7 @@ struct SignInDialogTest : ShellFixture {
         auto* d = new SignInDialog(workspace(), *session);
         dialog = d;
         [](SignInDialog* d, std::shared_ptr<bool> closed) -> QCoro::Task<void> {
-            co_await showDialog(d);
+            co_await showDialog<bool>(d);
             *closed = true;
         }(d, closed);
         QCoreApplication::processEvents();
