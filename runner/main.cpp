@@ -20,7 +20,7 @@ namespace {
 void reportStartFailure(const QString& detail) {
     const QString text =
         QStringLiteral("KELO could not start: its application library could not be loaded.\n"
-                       "KELO ကို စတင်၍ မရပါ- အပလီကေးရှင်း ဖိုင်ကို ဖွင့်၍ မရပါ။\n\n") +
+                       "KELO ကို စတင်၍ မရပါ။ အပလီကေးရှင်း ဖိုင်ကို ဖွင့်၍ မရပါ။\n\n") +
         detail;
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
     QMessageBox::critical(nullptr, QLatin1String(MainWindow::title), text);

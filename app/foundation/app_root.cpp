@@ -93,6 +93,7 @@ void AppRoot::applyLanguage() {
                          code == QLatin1String("my") ? QLocale::Myanmar : QLocale::UnitedStates);
     QLocale::setDefault(locale);
     setLocale(locale);
+    applyInterfaceFont(code == QLatin1String("my"));
     if (qtTranslator_) {
         QCoreApplication::removeTranslator(qtTranslator_.get());
         qtTranslator_.reset();

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QVariant>
 #include <QStringList>
 
 namespace kelo {
@@ -14,13 +16,30 @@ bool myanmarFamilyAvailable() {
 
 }  // namespace
 
-QFont withMyanmarFallback(QFont base) {
-    QStringList families = base.families();
-    if (families.isEmpty()) families << base.family();
+namespace {
+constexpr const char* baseFamilyProperty = "keloBaseFontFamily";
+
+// The desktop's own family, resolved to a real one: an alias such as "Sans Serif" at the
+// head of a family list would let the next family take over Latin text too.
+QString baseFamily() {
+    auto* app = QCoreApplication::instance();
+    const QVariant captured = app->property(baseFamilyProperty);
+    if (captured.isValid()) return captured.toString();
+    const QString family = QFontInfo(QApplication::font()).family();
+    app->setProperty(baseFamilyProperty, family);
+    return family;
+}
+}  // namespace
+
+void applyInterfaceFont(bool myanmarInterface) {
+    const QString base = baseFamily();
     const QString myanmar = QLatin1String(myanmarFontFamily);
-    if (!families.contains(myanmar)) families << myanmar;
-    base.setFamilies(families);
-    return base;
+    QFont font = QApplication::font();
+    const QStringList families = myanmarInterface ? QStringList{myanmar, base}
+                                                  : QStringList{base, myanmar};
+    if (font.families() == families) return;
+    font.setFamilies(families);
+    QApplication::setFont(font);
 }
 
 bool installMyanmarFontFallback() {
@@ -33,15 +52,11 @@ bool installMyanmarFontFallback() {
     }
     if (!myanmarFamilyAvailable()) return false;
 
+    const QString base = baseFamily();
     const QString myanmar = QLatin1String(myanmarFontFamily);
-    QFont appFont = QApplication::font();
-    // Families that name no Myanmar glyphs still find them: the substitution applies
-    // wherever a widget's own font is used instead of the application font.
-    for (const QString& family : appFont.families().isEmpty() ? QStringList{appFont.family()}
-                                                               : appFont.families()) {
-        if (!QFont::substitutes(family).contains(myanmar)) QFont::insertSubstitution(family, myanmar);
-    }
-    QApplication::setFont(withMyanmarFallback(appFont));
+    // Widgets that name the desktop's family themselves still find Myanmar glyphs.
+    if (!QFont::substitutes(base).contains(myanmar)) QFont::insertSubstitution(base, myanmar);
+    if (!QApplication::font().families().contains(myanmar)) applyInterfaceFont(false);
     return true;
 }
 

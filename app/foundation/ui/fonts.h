@@ -13,7 +13,9 @@ inline constexpr const char* myanmarFontFamily = "Noto Sans Myanmar";
 // Safe to call more than once. Returns false when no Myanmar face could be found.
 bool installMyanmarFontFallback();
 
-// `base` with Noto Sans Myanmar appended to its family list.
-QFont withMyanmarFallback(QFont base);
+// Orders the application font's families for the interface language: a Myanmar
+// interface draws with Noto Sans Myanmar first, so every line is as tall as Myanmar
+// script needs; otherwise the desktop's family comes first and Myanmar falls back.
+void applyInterfaceFont(bool myanmarInterface);
 
 }  // namespace kelo

@@ -6,13 +6,33 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kelo {
 
 namespace {
 constexpr int iconSize = 38;
 constexpr int messageWidth = 460;
+
+// A wrapped message as wide as its text up to the message width, and exactly as tall as
+// its lines at that width, so the card neither clips nor squeezes it.
+class MessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        QTextDocument document;
+        document.setDefaultFont(font());
+        document.setDocumentMargin(0);
+        document.setHtml(text());
+        const int width = qMin(messageWidth, int(std::ceil(document.idealWidth())) + 1);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {qMin(messageWidth, 160), 0}; }
+};
+
 }  // namespace
 
 MessageCard::MessageCard(const QIcon& icon, std::function<void()> action, QWidget* parent)
@@ -20,7 +40,7 @@ MessageCard::MessageCard(const QIcon& icon, std::function<void()> action, QWidge
       icon_(icon),
       iconLabel_(new QLabel(this)),
       title_(new QLabel(this)),
-      message_(new QLabel(this)),
+      message_(new MessageLabel(this)),
       button_(new QPushButton(this)) {
     setObjectName(QStringLiteral("message-card"));
     setProperty("role", QStringLiteral("card"));
@@ -47,7 +67,7 @@ MessageCard::MessageCard(const QIcon& icon, std::function<void()> action, QWidge
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::RichText);
     message_->setMaximumWidth(messageWidth);
-    layout->addWidget(message_, 0, Qt::AlignHCenter);
+    layout->addWidget(message_);
 
     button_->setObjectName(QStringLiteral("message-card-button"));
     button_->setProperty("role", QStringLiteral("primary"));

@@ -25,7 +25,8 @@ QPushButton* SegmentedChoice::addOption(const QString& value, const QString& lab
     button->setObjectName(objectName);
     button->setCheckable(true);
     button->setProperty("role", QStringLiteral("segment"));
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // All options share the row's height, also when one label's script is taller.
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     group_->addButton(button);
     static_cast<QHBoxLayout*>(layout())->addWidget(button, 1);
     options_.emplace_back(value, button);

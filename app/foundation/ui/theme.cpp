@@ -124,14 +124,16 @@ QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 
 QPushButton { background: @surfaceContainerHigh; color: @onSurface; border: 1px solid @outlineVariant;
-              border-radius: 18px; padding: 7px 18px; min-height: 20px; }
+              border-radius: 18px; padding: 7px 18px; min-height: 22px; }
 QPushButton:hover { border-color: @outline; }
 QPushButton:focus { border-color: @primary; }
 QPushButton:disabled { background: @disabledFill; color: @disabledText; border-color: transparent; }
-QPushButton[role="primary"] { background: @primary; color: @onPrimary; border: none; font-weight: 600; }
-QPushButton[role="primary"]:hover { background: @primaryHover; }
-QPushButton[role="primary"]:disabled { background: @disabledFill; color: @disabledText; }
-QPushButton[role="text"] { background: transparent; color: @primary; border: none; font-weight: 600; }
+QPushButton[role="primary"] { background: @primary; color: @onPrimary; border: 1px solid @primary;
+                              font-weight: 600; }
+QPushButton[role="primary"]:hover { background: @primaryHover; border-color: @primaryHover; }
+QPushButton[role="primary"]:disabled { background: @disabledFill; color: @disabledText; border-color: transparent; }
+QPushButton[role="text"] { background: transparent; color: @primary; border: 1px solid transparent;
+                           font-weight: 600; }
 QPushButton[role="text"]:hover { background: @hoverOverlay; }
 QPushButton[role="danger"] { background: transparent; color: @error; border: 1px solid @error; }
 QPushButton[role="danger"]:hover { background: @errorOverlay; }

@@ -35,6 +35,8 @@ public:
     QString initials() const { return initials_; }
     // Whether a photo is drawn instead of the initials.
     bool showsPhoto() const { return !photo_.isNull(); }
+    // The decoded photo's size: its shorter side is round(6 × radius).
+    QSize photoSize() const { return photo_.size(); }
     qreal radius() const { return radius_; }
 
     QSize sizeHint() const override;
