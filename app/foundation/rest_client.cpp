@@ -121,8 +121,10 @@ FailureKind classify(QNetworkReply::NetworkError error) {
     return error >= QNetworkReply::ContentAccessDenied ? FailureKind::None : FailureKind::Other;
 }
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const {
+// Deletes the reply, unless its manager already did.
+struct ReplyHandle {
+    QPointer<QNetworkReply> reply;
+    ~ReplyHandle() {
         if (reply) reply->deleteLater();
     }
 };
@@ -223,7 +225,7 @@ QCoro::Task<RestResponse> perform(RestClient& client, Call call, Snapshot snapsh
     } else {
         sent = client.httpClient->sendCustomRequest(request, verb);
     }
-    std::unique_ptr<QNetworkReply, ReplyDeleter> owned(sent);
+    ReplyHandle owned{sent};
     QPointer<QNetworkReply> reply(sent);
 
     bool arrived = co_await waitForReply(*client.clock, reply, call.timeout, true);
@@ -255,7 +257,6 @@ QCoro::Task<RestResponse> perform(RestClient& client, Call call, Snapshot snapsh
     const int status = response.statusCode;
     if ((status == 401 || status == 403) && call.options.onAuthLost) call.options.onAuthLost();
     response.body = decodeBody(reply->readAll(), response.headers.value(QStringLiteral("content-type")));
-    owned.reset();
 
     if (status == 304 && call.options.acceptNotModified) {
         response.body = nullptr;

@@ -1,7 +1,13 @@
 #include "app/foundation/rest_client.h"
 #include "tests/foundation/session_fixture.h"
 
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace kelo {
 namespace {
@@ -145,7 +151,14 @@ TEST_F(RestClientTest, SecondFormAnswersTheWholeResponse) {
 // The head and the body each get the whole time-out.
 TEST_F(RestClientTest, HeadAndBodyWaitsAreBoundedSeparately) {
     const auto timeout = 1000ms;
+    // Once the head is in, the body wait starts with the whole time-out again; only
+    // meaningful after the clock has moved since the request started.
     auto headArrived = [&] { return test::pumpUntil([&] { return clock.nextDueIn() == timeout; }); };
+    auto headThenBody = [](Json body) {
+        auto reply = FakeBackend::heldHead(FakeBackend::json(200, std::move(body)));
+        reply.holdBody = true;
+        return reply;
+    };
 
     // No head within the time-out.
     backend.on("GET", "/slow", FakeBackend::heldHead(FakeBackend::json(200, "late")));
@@ -160,9 +173,7 @@ TEST_F(RestClientTest, HeadAndBodyWaitsAreBoundedSeparately) {
     backend.release();
 
     // Head after 800 ms, body 800 ms later: 1.6 s in all, and still in time.
-    auto reply = FakeBackend::heldHead(FakeBackend::json(200, "in time"));
-    reply.holdBody = true;
-    backend.on("GET", "/slow", reply);
+    backend.on("GET", "/slow", headThenBody("in time"));
     auto twoSteps = startTask(restRequest(client, "GET", "/slow", std::nullopt, {}, timeout));
     ASSERT_TRUE(test::pumpUntil([&] { return backend.heldCount() == 1; }));
     clock.advance(800ms);
@@ -176,15 +187,18 @@ TEST_F(RestClientTest, HeadAndBodyWaitsAreBoundedSeparately) {
     EXPECT_EQ(*twoSteps->value, Json("in time"));
 
     // The head in time, then a body that stalls.
-    backend.on("GET", "/slow", FakeBackend::heldBody(FakeBackend::json(200, "never")));
+    backend.on("GET", "/slow", headThenBody("never"));
     auto stalled = startTask(restRequest(client, "GET", "/slow", std::nullopt, {}, timeout));
+    ASSERT_TRUE(test::pumpUntil([&] { return backend.heldCount() == 1; }));
+    clock.advance(500ms);
+    backend.release();
     ASSERT_TRUE(headArrived());
     clock.advance(999ms);
     EXPECT_FALSE(stalled->done);
     clock.advance(1ms);
     ASSERT_TRUE(test::pumpUntil([&] { return stalled->done; }));
     EXPECT_EQ(test::restErrorOf(*stalled).message(), rest_text::kTimedOut);
-    backend.release();
+    backend.release();  // lets the server finish the abandoned answer
 }
 
 TEST_F(RestClientTest, ConnectionFailureHasItsOwnText) {
@@ -195,6 +209,37 @@ TEST_F(RestClientTest, ConnectionFailureHasItsOwnText) {
     const RestError error = test::expectRestError(restRequest(client, "GET", "/meetings"));
     EXPECT_EQ(error.statusCode(), 0);
     EXPECT_EQ(error.message(), rest_text::kUnreachable);
+}
+
+// A server whose certificate does not verify is not reached: the request never leaves
+// the handshake.
+TEST_F(RestClientTest, AnUntrustedCertificateIsNeverAccepted) {
+    QTemporaryDir dir;
+    const QString keyFile = dir.filePath("key.pem");
+    const QString certFile = dir.filePath("cert.pem");
+    ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyFile,
+                                            "-out", certFile, "-days", "1", "-subj", "/CN=127.0.0.1"}),
+              0);
+    QFile key(keyFile), cert(certFile);
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly) && cert.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+    tls.setLocalCertificate(QSslCertificate(cert.readAll()));
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    bool requestArrived = false;
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&] {
+        auto* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QIODevice::readyRead, [&] { requestArrived = true; });
+    });
+
+    client.baseUrl = QStringLiteral("https://127.0.0.1:%1/v1").arg(server.serverPort());
+    client.accessToken = QStringLiteral("secret-token");
+    const RestError error = test::expectRestError(restRequest(client, "GET", "/meetings"));
+    EXPECT_EQ(error.statusCode(), 0);
+    EXPECT_EQ(error.message(), rest_text::kUnreachable);
+    EXPECT_FALSE(requestArrived);
 }
 
 TEST_F(RestClientTest, AccountChangeCancelsTheCallWhateverTheServerAnswered) {

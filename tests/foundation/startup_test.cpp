@@ -29,6 +29,8 @@ struct RestoreCase {
     bool lowBandwidth = false;
 };
 
+void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
+
 const std::map<QString, QString> kFullSession = {
     {kAccessTokenKey, "a1"}, {kRefreshTokenKey, "r1"}, {kUserKey, kStoredUser}};
 const std::map<QString, QString> kNoRefreshToken = {{kAccessTokenKey, "a1"}, {kUserKey, kStoredUser}};
