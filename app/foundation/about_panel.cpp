@@ -12,6 +12,11 @@
 
 namespace kelo {
 
+namespace {
+// Where a link row's icon starts.
+constexpr int textIndent = 14;
+}  // namespace
+
 AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop,
                        const AssetSource& assets, QWidget* parent)
     : QFrame(parent),
@@ -26,7 +31,7 @@ AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop
     };
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(2, 16, 2, 12);
     layout->setSpacing(6);
 
     auto* heading = new QLabel(pick(text::aboutKelo), this);
@@ -36,12 +41,15 @@ AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
     heading->setFont(headingFont);
     heading->setWordWrap(true);
+    // Texts line up with the labels of the link rows below them.
+    heading->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(heading);
 
     auto* credit = new QLabel(pick(text::developerCredit), this);
     credit->setObjectName(QStringLiteral("about-credit"));
     credit->setWordWrap(true);
     credit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    credit->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(credit);
     layout->addSpacing(4);
 
@@ -67,6 +75,7 @@ AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop
     note->setObjectName(QStringLiteral("about-contact-note"));
     note->setProperty("role", QStringLiteral("secondary"));
     note->setWordWrap(true);
+    note->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(note);
 
     if (!full_) return;

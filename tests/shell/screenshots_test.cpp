@@ -45,6 +45,9 @@ TEST_F(ShellScreenshots, RendersTheShell) {
                 showWorkspace(width);
                 save(QStringLiteral("workspace-signed-out-%1-%2").arg(width).arg(look));
             }
+            showWorkspace(560);
+            openSignInDialog();
+            save(QStringLiteral("sign-in-560-%1").arg(look));
             showWorkspace(1280);
             openSignInDialog();
             save(QStringLiteral("sign-in-%1").arg(look));
@@ -60,6 +63,12 @@ TEST_F(ShellScreenshots, RendersTheShell) {
             workspace()->openDrawer();
             save(QStringLiteral("drawer-%1").arg(look));
             workspace()->closeDrawer();
+            workspace()->openPreferencesDialog();
+            save(QStringLiteral("preferences-%1").arg(look));
+            click(QStringLiteral("preferences-done"));
+            workspace()->openHelpPage();
+            save(QStringLiteral("help-%1").arg(look));
+            root->navigator()->pop();
             root->navigator()->push(new PrivacyPolicyScreen(language, desktop, bundledAssets()));
             save(QStringLiteral("privacy-%1").arg(look));
             root.reset();

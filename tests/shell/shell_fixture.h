@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/foundation/about_panel.h"
 #include "app/foundation/app_root.h"
 #include "app/foundation/app_session.h"
 #include "app/foundation/asset_source.h"
@@ -81,6 +82,11 @@ struct ShellFixture : ::testing::Test {
     FakeDesktopServices desktop;
     std::unique_ptr<AppSession> session;
     RecordingPages recorded;
+    // The about card, as the composition root gives it to the preferences dialog.
+    PreferencesSections preferenceSections{
+        .about = [](AppSession& s, QWidget* parent) -> QWidget* {
+            return new SessionAboutPanel(s, bundledAssets(), parent);
+        }};
     std::unique_ptr<AppRoot> root;
 
     ShellFixture() {
@@ -130,9 +136,9 @@ struct ShellFixture : ::testing::Test {
         WorkspacePages given = pages ? *pages : recorded.pages();
         root = std::make_unique<AppRoot>(
             *session, joinLink,
-            [given](AppSession& s, const std::optional<QString>& link, QWidget* parent) {
-                return new WorkspaceScreen(s, link, given, PreferencesSections{}, bundledAssets(),
-                                           parent);
+            [given, sections = preferenceSections](AppSession& s, const std::optional<QString>& link,
+                                                   QWidget* parent) {
+                return new WorkspaceScreen(s, link, given, sections, bundledAssets(), parent);
             });
         root->resize(width, 720);
         root->show();
