@@ -5,6 +5,7 @@
 #include "app/foundation/list_tile.h"
 #include "app/foundation/page_opening.h"
 #include "app/foundation/privacy_policy_screen.h"
+#include "app/foundation/text_labels.h"
 #include "app/foundation/texts_shell.h"
 
 #include <QLabel>
@@ -34,21 +35,13 @@ AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop
     layout->setContentsMargins(2, 16, 2, 12);
     layout->setSpacing(6);
 
-    auto* heading = new QLabel(pick(text::aboutKelo), this);
-    heading->setObjectName(QStringLiteral("about-heading"));
-    heading->setProperty("role", QStringLiteral("heading"));
-    QFont headingFont = heading->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
-    heading->setFont(headingFont);
-    heading->setWordWrap(true);
+    QLabel* heading = makeHeadingLabel(pick(text::aboutKelo), QStringLiteral("about-heading"), 1.2, this);
     // Texts line up with the labels of the link rows below them.
     heading->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(heading);
 
-    auto* credit = new QLabel(pick(text::developerCredit), this);
-    credit->setObjectName(QStringLiteral("about-credit"));
-    credit->setWordWrap(true);
-    credit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QLabel* credit = makeTextLabel(pick(text::developerCredit), QStringLiteral("about-credit"), this);
+    makeSelectable(credit);
     credit->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(credit);
     layout->addSpacing(4);
@@ -71,10 +64,8 @@ AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop
             [this] { copyContactLink(this, desktop_, languageCode_); });
     layout->addWidget(copy);
 
-    auto* note = new QLabel(pick(text::contactLinkNote), this);
-    note->setObjectName(QStringLiteral("about-contact-note"));
+    QLabel* note = makeTextLabel(pick(text::contactLinkNote), QStringLiteral("about-contact-note"), this);
     note->setProperty("role", QStringLiteral("secondary"));
-    note->setWordWrap(true);
     note->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(note);
 

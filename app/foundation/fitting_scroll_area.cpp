@@ -5,11 +5,23 @@
 
 namespace kelo {
 
-FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+namespace {
+
+void makeVertical(QScrollArea* area) {
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
+
+}  // namespace
+
+QScrollArea* makeVerticalScrollArea(QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    makeVertical(area);
+    return area;
+}
+
+FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) { makeVertical(this); }
 
 void FittingScrollArea::setContent(QWidget* content) {
     setWidget(content);

@@ -4,6 +4,9 @@
 
 namespace kelo {
 
+// A frameless scroll area that scrolls vertically only and sizes its content to its width.
+QScrollArea* makeVerticalScrollArea(QWidget* parent);
+
 // A vertical scroll area that asks for the whole size of its content, so the card or
 // dialog holding it grows with the content and scrolls only once the window is too short.
 class FittingScrollArea : public QScrollArea {

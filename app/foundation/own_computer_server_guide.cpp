@@ -2,6 +2,7 @@
 
 #include "app/foundation/list_tile.h"
 #include "app/foundation/server_guide_constants.h"
+#include "app/foundation/text_labels.h"
 #include "app/foundation/texts_shell.h"
 #include "app/foundation/ui/theme.h"
 
@@ -16,10 +17,7 @@ namespace kelo {
 namespace {
 
 QLabel* guideLabel(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = makeTextLabel(text, name, parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -54,7 +52,7 @@ OwnComputerServerGuide::OwnComputerServerGuide(QString languageCode, bool forNew
 
     command_ = guideLabel(server_guide::composeUpCommand(), QStringLiteral("server-guide-command"),
                           body_);
-    command_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    makeSelectable(command_);
     command_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     styleCommand();
     body->addWidget(command_);

@@ -2,6 +2,7 @@
 
 #include "app/foundation/about_panel.h"
 #include "app/foundation/privacy_policy.h"
+#include "app/foundation/text_labels.h"
 #include "app/foundation/texts_shell.h"
 #include "app/foundation/ui/busy_indicator.h"
 
@@ -19,21 +20,15 @@ namespace {
 constexpr int policyColumnWidth = 780;
 
 QLabel* paragraphLabel(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QLabel* label = makeTextLabel(text, objectName, parent);
+    makeSelectable(label);
     return label;
 }
 
 QLabel* headingLabel(const QString& text, const QString& objectName, qreal scale,
                      QWidget* parent) {
-    auto* label = paragraphLabel(text, objectName, parent);
-    label->setProperty("role", QStringLiteral("heading"));
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    label->setFont(font);
+    QLabel* label = makeHeadingLabel(text, objectName, scale, parent);
+    makeSelectable(label);
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "app/foundation/fitting_scroll_area.h"
 #include "app/foundation/shell_icons.h"
 #include "app/foundation/sign_in_form.h"
+#include "app/foundation/text_labels.h"
 #include "app/foundation/texts_shell.h"
 #include "app/foundation/ui/brand_mark.h"
 #include "app/foundation/ui/busy_indicator.h"
@@ -26,10 +27,8 @@ constexpr int dialogWidth = 440;
 constexpr int formWidth = dialogWidth - 48 - 14;
 
 QLabel* errorLabel(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
+    QLabel* label = makeTextLabel(QString(), name, parent);
     label->setProperty("role", QStringLiteral("error"));
-    label->setWordWrap(true);
     label->hide();
     return label;
 }
@@ -68,13 +67,7 @@ SignInDialog::SignInDialog(QWidget* anchor, AppSession& session)
     layout->addLayout(top);
     layout->addSpacing(6);
 
-    heading_ = new QLabel(form);
-    heading_->setObjectName(QStringLiteral("sign-in-heading"));
-    heading_->setProperty("role", QStringLiteral("heading"));
-    heading_->setWordWrap(true);
-    QFont headingFont = heading_->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
-    heading_->setFont(headingFont);
+    heading_ = makeHeadingLabel(QString(), QStringLiteral("sign-in-heading"), 1.5, form);
     layout->addWidget(heading_);
     layout->addSpacing(4);
 

@@ -1,7 +1,9 @@
 #include "app/foundation/sign_in_to_join_panel.h"
 
 #include "app/foundation/centred_column.h"
+#include "app/foundation/fitting_scroll_area.h"
 #include "app/foundation/shell_icons.h"
+#include "app/foundation/text_labels.h"
 #include "app/foundation/texts_shell.h"
 #include "app/foundation/ui/theme.h"
 
@@ -16,12 +18,8 @@ namespace {
 
 constexpr int panelWidth = 460;
 
-QLabel* centredLabel(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+QLabel* centred(QLabel* label) {
     label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -35,10 +33,7 @@ SignInToJoinPanel::SignInToJoinPanel(QString languageCode, QString invitation, S
         return pickTextForLanguage(languageCode_, text);
     };
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = makeVerticalScrollArea(this);
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
     auto* outer = new QVBoxLayout(this);
@@ -60,21 +55,16 @@ SignInToJoinPanel::SignInToJoinPanel(QString languageCode, QString invitation, S
     icon->setPixmap(shellIcon(ShellIcon::Person, currentTheme().primary).pixmap(72, 72));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
-    auto* heading = centredLabel(pick(text::signInToJoin),
-                                 QStringLiteral("sign-in-to-join-heading"), column);
-    heading->setProperty("role", QStringLiteral("heading"));
-    QFont headingFont = heading->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
-    heading->setFont(headingFont);
-    layout->addWidget(heading);
+    layout->addWidget(centred(makeHeadingLabel(
+        pick(text::signInToJoin), QStringLiteral("sign-in-to-join-heading"), 1.5, column)));
 
-    auto* explanation = centredLabel(pick(text::everyParticipantNeedsAccount),
-                                     QStringLiteral("sign-in-to-join-text"), column);
+    QLabel* explanation = centred(makeTextLabel(pick(text::everyParticipantNeedsAccount),
+                                                QStringLiteral("sign-in-to-join-text"), column));
     explanation->setProperty("role", QStringLiteral("secondary"));
     layout->addWidget(explanation);
 
-    invitation_ = centredLabel(QString(), QStringLiteral("sign-in-to-join-invitation"), column);
-    invitation_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    invitation_ = centred(makeTextLabel(QString(), QStringLiteral("sign-in-to-join-invitation"), column));
+    makeSelectable(invitation_);
     layout->addWidget(invitation_);
     setInvitation(invitation);
 

@@ -1,6 +1,7 @@
 #include "app/foundation/titled_page.h"
 
 #include "app/foundation/centred_column.h"
+#include "app/foundation/fitting_scroll_area.h"
 #include "app/foundation/shell_icons.h"
 #include "app/foundation/ui/page_navigator.h"
 #include "app/foundation/ui/theme.h"
@@ -19,7 +20,7 @@ TitledPage::TitledPage(QWidget* parent, int bodyMaximumWidth, int bodyMargin)
     : QWidget(parent),
       back_(new QToolButton(this)),
       title_(new QLabel(this)),
-      scroll_(new QScrollArea(this)),
+      scroll_(makeVerticalScrollArea(this)),
       body_(new QVBoxLayout) {
     setAutoFillBackground(true);
     // The page itself takes the focus it is pushed with, so Escape reaches it and no
@@ -55,9 +56,6 @@ TitledPage::TitledPage(QWidget* parent, int bodyMaximumWidth, int bodyMargin)
     body_->setSpacing(12);
 
     scroll_->setWidget(content);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

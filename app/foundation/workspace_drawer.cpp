@@ -1,6 +1,7 @@
 #include "app/foundation/workspace_drawer.h"
 
 #include "app/foundation/app_session.h"
+#include "app/foundation/fitting_scroll_area.h"
 #include "app/foundation/list_tile.h"
 #include "app/foundation/texts_shell.h"
 #include "app/foundation/ui/brand_mark.h"
@@ -48,10 +49,7 @@ WorkspaceDrawer::WorkspaceDrawer(WorkspaceScreen& screen)
 
     panel_->setObjectName(QStringLiteral("workspace-drawer"));
     panel_->setAutoFillBackground(true);
-    auto* scroll = new QScrollArea(panel_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = makeVerticalScrollArea(panel_);
     auto* list = new QWidget(scroll);
     scroll->setWidget(list);
     auto* listLayout = new QVBoxLayout(list);

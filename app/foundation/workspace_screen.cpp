@@ -2,6 +2,8 @@
 
 #include "app/foundation/app_session.h"
 #include "app/foundation/centred_column.h"
+#include "app/foundation/fitting_scroll_area.h"
+#include "app/foundation/text_labels.h"
 #include "app/foundation/texts_shell.h"
 #include "app/foundation/workspace_drawer.h"
 #include "app/foundation/workspace_top_bar.h"
@@ -17,33 +19,30 @@ namespace {
 
 // The content until the home screen with its meetings list is part of the build: the
 // welcome lines, so the workspace never opens onto an empty page.
-class WorkspaceWelcome : public QScrollArea {
+class WorkspaceWelcome : public QWidget {
 public:
-    explicit WorkspaceWelcome(AppSession& session, QWidget* parent) : QScrollArea(parent) {
+    explicit WorkspaceWelcome(AppSession& session, QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("workspace-welcome"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* content = new QWidget(this);
-        setWidget(content);
+        QScrollArea* scroll = makeVerticalScrollArea(this);
+        auto* frame = new QVBoxLayout(this);
+        frame->setContentsMargins(0, 0, 0, 0);
+        frame->addWidget(scroll);
+        auto* content = new QWidget(scroll);
+        scroll->setWidget(content);
         auto* outer = new QVBoxLayout(content);
         outer_ = outer;
         QWidget* column = addCentredColumn(outer, 1240);
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
-        title_ = new QLabel(column);
-        title_->setObjectName(QStringLiteral("workspace-welcome-title"));
-        title_->setWordWrap(true);
+        title_ = makeTextLabel(QString(), QStringLiteral("workspace-welcome-title"), column);
         QFont titleFont = title_->font();
         titleFont.setPixelSize(44);
         titleFont.setWeight(QFont::ExtraBold);
         title_->setFont(titleFont);
         layout->addWidget(title_);
-        subtitle_ = new QLabel(column);
-        subtitle_->setObjectName(QStringLiteral("workspace-welcome-subtitle"));
+        subtitle_ = makeTextLabel(QString(), QStringLiteral("workspace-welcome-subtitle"), column);
         subtitle_->setProperty("role", QStringLiteral("secondary"));
-        subtitle_->setWordWrap(true);
         QFont subtitleFont = subtitle_->font();
         subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 1.25);
         subtitle_->setFont(subtitleFont);

@@ -94,7 +94,7 @@ TEST_F(PrivacyScreenTest, OpensInTheOpenersLanguageAndSwitchesOnItsOwn) {
     assets.text = threeSectionPolicy();
     showWorkspace();
     auto* screen = new PrivacyPolicyScreen(session->localeCode, desktop, assets);
-    root->navigator()->push(screen);
+    appRoot->navigator()->push(screen);
     QCoreApplication::processEvents();
     EXPECT_EQ(textOf("page-title"), text::privacyPolicy.myanmar());
     EXPECT_EQ(textOf("privacy-title"), "မူဝါဒ");
@@ -124,7 +124,7 @@ TEST_F(PrivacyScreenTest, ADamagedPolicyShowsTheFailureAndTryAgainLoadsAgain) {
     assets.text = QByteArray(R"({"title": "only a text"})");
     showWorkspace();
     auto* screen = new PrivacyPolicyScreen("en", desktop, assets);
-    root->navigator()->push(screen);
+    appRoot->navigator()->push(screen);
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->state().status(), PrivacyPolicyState::Status::Failed);
     EXPECT_EQ(textOf("privacy-error"), "The bundled policy could not be opened.");
@@ -142,20 +142,20 @@ TEST_F(PrivacyScreenTest, AboutPanelOpensCopiesAndLeadsToThePolicy) {
     auto* page = new TitledPage;
     auto* about = new AboutPanel("en", true, desktop, bundledAssets(), page);
     page->bodyLayout()->addWidget(about);
-    root->navigator()->push(page);
+    appRoot->navigator()->push(page);
     QCoreApplication::processEvents();
 
     desktop.accepts = false;
     click("about-contact");
     ASSERT_EQ(desktop.openedUrls.size(), 1);
     EXPECT_EQ(desktop.openedUrls[0], contactAppUrl(contactLink()));
-    EXPECT_EQ(root->notice()->text(),
+    EXPECT_EQ(appRoot->notice()->text(),
               "Could not open Telegram. Copy the contact link and open it in your browser.");
     EXPECT_TRUE(find<ListTile>("about-contact")->title().endsWith(contactLink()));
 
     click("about-copy-contact");
     EXPECT_EQ(desktop.copiedTexts, QStringList{contactLink()});
-    EXPECT_EQ(root->notice()->text(), "Contact link copied.");
+    EXPECT_EQ(appRoot->notice()->text(), "Contact link copied.");
 
     click("about-privacy-policy");
     ASSERT_TRUE(qobject_cast<PrivacyPolicyScreen*>(currentPage()));
@@ -192,7 +192,7 @@ TEST_F(PrivacyScreenTest, NotesAiButtonFollowsItsCheckAndDropsLateResults) {
     std::vector<QString> results;
     QPointer<QWidget> aiPage;
     auto* host = new QWidget;
-    root->navigator()->push(host);
+    appRoot->navigator()->push(host);
     auto* button = new NotesAiButton(
         *session, [&] { return available; }, [&](const QString& text) { results.push_back(text); },
         [&](AppSession&, std::optional<AiWorkspaceRequest> request) {
@@ -214,14 +214,14 @@ TEST_F(PrivacyScreenTest, NotesAiButtonFollowsItsCheckAndDropsLateResults) {
     ASSERT_TRUE(pressable->isEnabled());
     pressable->click();
     ASSERT_TRUE(aiPage);
-    root->navigator()->popPage(aiPage, QString("summary"));
+    appRoot->navigator()->popPage(aiPage, QString("summary"));
     ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<QString>{"summary"});
 
     pressable->click();
     ASSERT_TRUE(aiPage);
     available = false;
-    root->navigator()->popPage(aiPage, QString("late"));
+    appRoot->navigator()->popPage(aiPage, QString("late"));
     pumpFor(std::chrono::milliseconds(30));
     EXPECT_EQ(results.size(), 1u);
     button->refresh();

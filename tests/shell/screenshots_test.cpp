@@ -1,6 +1,8 @@
 // Renders the shell's main screens in both languages (and in the dark theme) to PNG
 // under build/screenshots/, for a person to look at.
+#include "app/foundation/own_computer_server_guide.h"
 #include "app/foundation/privacy_policy_screen.h"
+#include "app/foundation/sign_in_to_join_panel.h"
 #include "app/foundation/sign_in_dialog.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -17,7 +19,7 @@ struct ShellScreenshots : ShellFixture {
         // Layouts settle over a few passes (a scroll area follows its content's size).
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
         QDir().mkpath(folder);
-        const QPixmap shot = root->grab();
+        const QPixmap shot = appRoot->grab();
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(folder + QStringLiteral("/shell-") + name + QStringLiteral(".png")))
             << name.toStdString();
@@ -68,10 +70,18 @@ TEST_F(ShellScreenshots, RendersTheShell) {
             click(QStringLiteral("preferences-done"));
             workspace()->openHelpPage();
             save(QStringLiteral("help-%1").arg(look));
-            root->navigator()->pop();
-            root->navigator()->push(new PrivacyPolicyScreen(language, desktop, bundledAssets()));
+            appRoot->navigator()->pop();
+            appRoot->navigator()->push(new PrivacyPolicyScreen(language, desktop, bundledAssets()));
             save(QStringLiteral("privacy-%1").arg(look));
-            root.reset();
+            appRoot->navigator()->push(
+                new SignInToJoinPanel(language, QStringLiteral("kelo-meeting://join/team-sync"), {}));
+            save(QStringLiteral("sign-in-to-join-%1").arg(look));
+            auto* guide = new TitledPage(nullptr, 720);
+            guide->bodyLayout()->addWidget(new OwnComputerServerGuide(language, true, guide));
+            guide->bodyLayout()->addStretch(1);
+            appRoot->navigator()->push(guide);
+            save(QStringLiteral("server-guide-%1").arg(look));
+            appRoot.reset();
         }
     }
 }

@@ -6,21 +6,14 @@
 #include "app/foundation/asset_source.h"
 #include "app/foundation/errors.h"
 #include "app/foundation/rest_client.h"
-#include "app/foundation/startup.h"
 #include "app/foundation/workspace_screen.h"
-#include "platform/storage/memory_preferences_store.h"
-#include "platform/storage/memory_secure_store.h"
-#include "tests/support/fake_backend.h"
-#include "tests/support/fake_desktop_services.h"
-#include "tests/support/manual_clock.h"
+#include "tests/foundation_ui/app_fixture.h"
 #include "tests/support/task_runner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -71,35 +64,18 @@ struct RecordingPages {
     }
 };
 
-// An application state over in-memory stores and the fake backend, shown in the real
-// application root with the workspace as its home page.
-struct ShellFixture : ::testing::Test {
-    FakeBackend backend;
-    ManualClock clock;
-    QNetworkAccessManager network;
-    MemorySecureStore secureStore{clock};
-    MemoryPreferencesStore preferences;
-    FakeDesktopServices desktop;
-    std::unique_ptr<AppSession> session;
+// The application as the entry routine builds it (in-memory stores, a manual clock, the
+// fake backend), restored and shown in the real root with the workspace as its home page.
+struct ShellFixture : ::testing::Test, AppFixture {
     RecordingPages recorded;
     // The about card, as the composition root gives it to the preferences dialog.
     PreferencesSections preferenceSections{
         .about = [](AppSession& s, QWidget* parent) -> QWidget* {
             return new SessionAboutPanel(s, bundledAssets(), parent);
         }};
-    std::unique_ptr<AppRoot> root;
+    std::unique_ptr<AppRoot> appRoot;
 
     ShellFixture() {
-        network.setProxy(QNetworkProxy::NoProxy);
-        AppPlatform platform;
-        platform.secureStore = &secureStore;
-        platform.preferences = &preferences;
-        platform.desktop = &desktop;
-        platform.clock = &clock;
-        platform.network = &network;
-        platform.apiBaseUrl = backend.baseUrl();
-        session = std::make_unique<AppSession>(platform);
-        createAppDependencies(*session);
         session->restored = true;
         backend.on(QStringLiteral("GET"), QStringLiteral("/meetings"),
                    FakeBackend::json(200, Json::array()));
@@ -111,7 +87,7 @@ struct ShellFixture : ::testing::Test {
         if (WorkspaceScreen* screen = workspace()) {
             pumpUntil([screen] { return !screen->state().loading(); });
         }
-        root.reset();
+        appRoot.reset();
         // Deferred deletions of pages and dialogs run before the session goes.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -134,32 +110,32 @@ struct ShellFixture : ::testing::Test {
     WorkspaceScreen& showWorkspace(int width = 1280, std::optional<QString> joinLink = {},
                                    std::optional<WorkspacePages> pages = {}) {
         WorkspacePages given = pages ? *pages : recorded.pages();
-        root = std::make_unique<AppRoot>(
+        appRoot = std::make_unique<AppRoot>(
             *session, joinLink,
             [given, sections = preferenceSections](AppSession& s, const std::optional<QString>& link,
                                                    QWidget* parent) {
                 return new WorkspaceScreen(s, link, given, sections, bundledAssets(), parent);
             });
-        root->resize(width, 720);
-        root->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        appRoot->resize(width, 720);
+        appRoot->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(appRoot.get()));
         QCoreApplication::processEvents();
         return *workspace();
     }
 
     WorkspaceScreen* workspace() const {
-        return root ? root->findChild<WorkspaceScreen*>() : nullptr;
+        return appRoot ? appRoot->findChild<WorkspaceScreen*>() : nullptr;
     }
 
     template <typename T = QWidget>
     T* find(const QString& name) const {
-        return root ? root->findChild<T*>(name) : nullptr;
+        return appRoot ? appRoot->findChild<T*>(name) : nullptr;
     }
 
     // Whether the widget is there and would be drawn.
     bool shown(const QString& name) const {
         QWidget* widget = find(name);
-        return widget && widget->isVisibleTo(root.get());
+        return widget && widget->isVisibleTo(appRoot.get());
     }
 
     void click(const QString& name) {
@@ -182,7 +158,7 @@ struct ShellFixture : ::testing::Test {
         return QStringLiteral("<missing %1>").arg(name);
     }
 
-    QWidget* currentPage() const { return root ? root->navigator()->currentPage() : nullptr; }
+    QWidget* currentPage() const { return appRoot ? appRoot->navigator()->currentPage() : nullptr; }
 };
 
 }  // namespace kelo::test

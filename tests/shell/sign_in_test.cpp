@@ -179,7 +179,7 @@ TEST_F(SignInDialogTest, ShowPasswordTogglesTheHiddenCharacters) {
     openDialog();
     auto* field = find<QLineEdit>("sign-in-password");
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
-    auto* toggle = root->findChild<QAction*>("sign-in-show-password");
+    auto* toggle = appRoot->findChild<QAction*>("sign-in-show-password");
     ASSERT_TRUE(toggle);
     EXPECT_EQ(toggle->toolTip(), "Show password");
     toggle->trigger();

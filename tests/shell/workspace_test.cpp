@@ -69,7 +69,7 @@ TEST_F(WorkspaceTest, TopBarChangesAboveEightHundredFifty) {
                              "workspace-top-sign-in"}) {
         EXPECT_FALSE(shown(name)) << name;
     }
-    root->resize(851, 720);
+    appRoot->resize(851, 720);
     QCoreApplication::processEvents();
     for (const char* name : {"workspace-top-local-history", "workspace-top-chat",
                              "workspace-top-user-name", "workspace-top-profile",
@@ -99,7 +99,7 @@ TEST_F(WorkspaceTest, ClosingTheSignInFormEndsAGatedOpeningSilently) {
     QCoreApplication::processEvents();
     EXPECT_EQ(recorded.whiteboardOpened, 0);
     EXPECT_EQ(currentPage(), before);
-    EXPECT_TRUE(root->notice()->text().isEmpty());
+    EXPECT_TRUE(appRoot->notice()->text().isEmpty());
 }
 
 TEST_F(WorkspaceTest, CalendarAndRecordingsOpenWithoutAnAccount) {
@@ -111,7 +111,7 @@ TEST_F(WorkspaceTest, CalendarAndRecordingsOpenWithoutAnAccount) {
     ASSERT_EQ(recorded.localHistoryUsers.size(), 1u);
     EXPECT_FALSE(recorded.localHistoryUsers[0]);
     EXPECT_TRUE(recorded.localHistoryOnRecordings[0]);
-    root->navigator()->pop();
+    appRoot->navigator()->pop();
 
     click("workspace-open-drawer");
     click("workspace-nav-calendar");
@@ -147,7 +147,7 @@ TEST_F(WorkspaceTest, StartUpJoinLinkOpensThePreJoinPageOnceAfterSignIn) {
 
     // Later changes of the session and a closed pre-join page open nothing more.
     session->notifyListeners();
-    root->navigator()->pop();
+    appRoot->navigator()->pop();
     pumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(recorded.preJoinCalls.size(), 1u);
     EXPECT_FALSE(workspace()->state().handlingLink);
@@ -161,12 +161,12 @@ TEST_F(WorkspaceTest, StartUpJoinLinkWhenSignedInOpensAtOnceAndARefusedLinkOpens
     EXPECT_EQ(recorded.preJoinCalls[0].initialCode, "abc");
     EXPECT_FALSE(find("sign-in-dialog"));
 
-    root.reset();
+    appRoot.reset();
     recorded.preJoinCalls.clear();
     showWorkspace(1280, QStringLiteral("kelo-meeting://join/ab"));
     pumpFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(recorded.preJoinCalls.empty());
-    EXPECT_TRUE(root->notice()->text().isEmpty());
+    EXPECT_TRUE(appRoot->notice()->text().isEmpty());
 }
 
 TEST_F(WorkspaceTest, ASecondPreJoinPageKeepsItsReferenceWhenTheFirstCloses) {
@@ -184,7 +184,7 @@ TEST_F(WorkspaceTest, ASecondPreJoinPageKeepsItsReferenceWhenTheFirstCloses) {
     delete recorded.preJoinCalls[0].page.data();
     QCoreApplication::processEvents();
     EXPECT_EQ(screen.state().openPreJoinPage, second);
-    root->navigator()->pop();
+    appRoot->navigator()->pop();
     ASSERT_TRUE(pumpUntil([&] { return !screen.state().openPreJoinPage; }));
 }
 
@@ -246,14 +246,14 @@ TEST_F(WorkspaceTest, DownloadsOpensTheWebSiteOrSaysItCouldNot) {
     ASSERT_EQ(desktop.openedUrls.size(), 1);
     EXPECT_EQ(desktop.openedUrls[0].toString(),
               QStringLiteral("https://") + QStringLiteral(KELO_WEB_DOMAIN) + "/downloads/");
-    EXPECT_TRUE(root->notice()->text().isEmpty());
+    EXPECT_TRUE(appRoot->notice()->text().isEmpty());
 
     desktop.accepts = false;
     click("workspace-open-drawer");
     click("workspace-nav-downloads");
-    EXPECT_EQ(root->notice()->text(), "Could not open Downloads.");
+    EXPECT_EQ(appRoot->notice()->text(), "Could not open Downloads.");
     clock.advance(FloatingNotice::lifetime);
-    EXPECT_TRUE(root->notice()->text().isEmpty());
+    EXPECT_TRUE(appRoot->notice()->text().isEmpty());
 
     EXPECT_FALSE(downloadsPageUrl(QStringLiteral("kelo.app:8443")));
     EXPECT_FALSE(downloadsPageUrl(QStringLiteral("bad host")));
