@@ -35,12 +35,14 @@ AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop
     layout->setContentsMargins(2, 16, 2, 12);
     layout->setSpacing(6);
 
-    QLabel* heading = makeHeadingLabel(pick(text::aboutKelo), QStringLiteral("about-heading"), 1.2, this);
+    QLabel* heading =
+        makeHeadingLabel(pick(text::aboutKelo), QStringLiteral("about-heading"), 1.2, this);
     // Texts line up with the labels of the link rows below them.
     heading->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(heading);
 
-    QLabel* credit = makeTextLabel(pick(text::developerCredit), QStringLiteral("about-credit"), this);
+    QLabel* credit =
+        makeTextLabel(pick(text::developerCredit), QStringLiteral("about-credit"), this);
     makeSelectable(credit);
     credit->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(credit);
@@ -64,7 +66,8 @@ AboutPanel::AboutPanel(QString languageCode, bool full, DesktopServices& desktop
             [this] { copyContactLink(this, desktop_, languageCode_); });
     layout->addWidget(copy);
 
-    QLabel* note = makeTextLabel(pick(text::contactLinkNote), QStringLiteral("about-contact-note"), this);
+    QLabel* note =
+        makeTextLabel(pick(text::contactLinkNote), QStringLiteral("about-contact-note"), this);
     note->setProperty("role", QStringLiteral("secondary"));
     note->setContentsMargins(textIndent, 0, textIndent, 0);
     layout->addWidget(note);

@@ -18,8 +18,8 @@ class AboutPanel : public QFrame {
 public:
     // `full` adds the privacy policy entry, which pushes the policy screen onto the
     // panel's page navigator. `assets` is where that screen reads the policy.
-    AboutPanel(QString languageCode, bool full, DesktopServices& desktop,
-               const AssetSource& assets, QWidget* parent = nullptr);
+    AboutPanel(QString languageCode, bool full, DesktopServices& desktop, const AssetSource& assets,
+               QWidget* parent = nullptr);
 
     const QString& languageCode() const { return languageCode_; }
     bool isFull() const { return full_; }

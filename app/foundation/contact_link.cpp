@@ -10,7 +10,9 @@
 
 namespace kelo {
 
-QString contactLink() { return QStringLiteral(KELO_CONTACT_URL); }
+QString contactLink() {
+    return QStringLiteral(KELO_CONTACT_URL);
+}
 
 QUrl contactAppUrl(const QString& link) {
     const QUrl url(link);

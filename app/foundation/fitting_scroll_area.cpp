@@ -21,7 +21,9 @@ QScrollArea* makeVerticalScrollArea(QWidget* parent) {
     return area;
 }
 
-FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) { makeVertical(this); }
+FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent) {
+    makeVertical(this);
+}
 
 void FittingScrollArea::setContent(QWidget* content) {
     setWidget(content);
@@ -36,7 +38,8 @@ QSize FittingScrollArea::sizeHint() const {
     const int height = widget()->hasHeightForWidth() ? widget()->heightForWidth(content.width())
                                                      : content.height();
     // Room for the scroll bar, so a short window never makes it cover the content.
-    return {content.width() + verticalScrollBar()->sizeHint().width(), qMax(height, content.height())};
+    return {content.width() + verticalScrollBar()->sizeHint().width(),
+            qMax(height, content.height())};
 }
 
 QSize FittingScrollArea::minimumSizeHint() const {

@@ -67,7 +67,9 @@ void ListTile::setTitle(const QString& title) {
     setAccessibleName(title);
 }
 
-QString ListTile::title() const { return title_->text(); }
+QString ListTile::title() const {
+    return title_->text();
+}
 
 void ListTile::setSubtitle(const QString& subtitle) {
     subtitle_->setText(subtitle);
@@ -75,7 +77,9 @@ void ListTile::setSubtitle(const QString& subtitle) {
     setAccessibleDescription(subtitle);
 }
 
-QString ListTile::subtitle() const { return subtitle_->text(); }
+QString ListTile::subtitle() const {
+    return subtitle_->text();
+}
 
 void ListTile::setTrailingIcon(std::optional<ShellIcon> icon) {
     trailingIcon_ = icon;
@@ -97,10 +101,10 @@ void ListTile::restyle() {
     QColor text = selected_ ? theme.onPrimaryContainer : accent_ ? theme.primary : theme.onSurface;
     if (!isEnabled()) text.setAlphaF(0.38);
     const QColor icon = selected_ || accent_ ? text : isEnabled() ? theme.onSurfaceVariant : text;
-    title_->setStyleSheet(QStringLiteral("color: %1;%2")
-                              .arg(text.name(QColor::HexArgb),
-                                   selected_ || accent_ ? QStringLiteral(" font-weight: 600;")
-                                                        : QString()));
+    title_->setStyleSheet(
+        QStringLiteral("color: %1;%2")
+            .arg(text.name(QColor::HexArgb),
+                 selected_ || accent_ ? QStringLiteral(" font-weight: 600;") : QString()));
     const auto paint = [&](QLabel* label, const std::optional<ShellIcon>& which) {
         label->setVisible(which.has_value());
         if (which) label->setPixmap(shellIcon(*which, icon).pixmap(tileIconSize, tileIconSize));

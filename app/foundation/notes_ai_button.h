@@ -2,9 +2,9 @@
 
 #include "app/foundation/workspace_pages.h"
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 

@@ -42,16 +42,19 @@ OwnComputerServerGuide::OwnComputerServerGuide(QString languageCode, bool forNew
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(16, 0, 16, 16);
     body->setSpacing(10);
-    body->addWidget(guideLabel(pick(text::ownComputerGuideRoute), QStringLiteral("server-guide-route"), body_));
-    body->addWidget(guideLabel(pick(text::ownComputerGuideDevices), QStringLiteral("server-guide-devices"), body_));
-    body->addWidget(guideLabel(pick(text::ownComputerGuideNetwork), QStringLiteral("server-guide-network"), body_));
+    body->addWidget(
+        guideLabel(pick(text::ownComputerGuideRoute), QStringLiteral("server-guide-route"), body_));
+    body->addWidget(guideLabel(pick(text::ownComputerGuideDevices),
+                               QStringLiteral("server-guide-devices"), body_));
+    body->addWidget(guideLabel(pick(text::ownComputerGuideNetwork),
+                               QStringLiteral("server-guide-network"), body_));
     body->addWidget(guideLabel(
         pick(forNewServer ? text::ownComputerGuideAfterSaving : text::ownComputerGuideChooseNew)
             .arg(composeVersion),
         QStringLiteral("server-guide-terminal"), body_));
 
-    command_ = guideLabel(server_guide::composeUpCommand(), QStringLiteral("server-guide-command"),
-                          body_);
+    command_ =
+        guideLabel(server_guide::composeUpCommand(), QStringLiteral("server-guide-command"), body_);
     makeSelectable(command_);
     command_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     styleCommand();
@@ -61,8 +64,10 @@ OwnComputerServerGuide::OwnComputerServerGuide(QString languageCode, bool forNew
                                    .arg(server_guide::portList(server_guide::tcpPorts),
                                         server_guide::portList(server_guide::udpPorts)),
                                QStringLiteral("server-guide-ports"), body_));
-    body->addWidget(guideLabel(pick(text::ownComputerGuideExisting), QStringLiteral("server-guide-existing"), body_));
-    body->addWidget(guideLabel(pick(text::ownComputerGuideReturn), QStringLiteral("server-guide-return"), body_));
+    body->addWidget(guideLabel(pick(text::ownComputerGuideExisting),
+                               QStringLiteral("server-guide-existing"), body_));
+    body->addWidget(guideLabel(pick(text::ownComputerGuideReturn),
+                               QStringLiteral("server-guide-return"), body_));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -84,7 +89,9 @@ void OwnComputerServerGuide::styleCommand() {
                                 .arg(theme.surfaceContainerHigh.name(), theme.onSurface.name()));
 }
 
-bool OwnComputerServerGuide::isExpanded() const { return toggle_->isChecked(); }
+bool OwnComputerServerGuide::isExpanded() const {
+    return toggle_->isChecked();
+}
 
 void OwnComputerServerGuide::setExpanded(bool expanded) {
     toggle_->setChecked(expanded);

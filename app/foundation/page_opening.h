@@ -3,9 +3,9 @@
 #include "app/foundation/ui/awaitable_dialog.h"
 #include "app/foundation/ui/page_navigator.h"
 
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <variant>

@@ -10,8 +10,8 @@ namespace kelo {
 namespace {
 
 [[noreturn]] void badShape(const std::string& what) {
-    throw FormatError(QStringLiteral("The privacy policy has no valid %1.")
-                          .arg(QString::fromStdString(what)));
+    throw FormatError(
+        QStringLiteral("The privacy policy has no valid %1.").arg(QString::fromStdString(what)));
 }
 
 QString requireString(const Json& object, const char* key) {

@@ -25,8 +25,7 @@ QLabel* paragraphLabel(const QString& text, const QString& objectName, QWidget* 
     return label;
 }
 
-QLabel* headingLabel(const QString& text, const QString& objectName, qreal scale,
-                     QWidget* parent) {
+QLabel* headingLabel(const QString& text, const QString& objectName, qreal scale, QWidget* parent) {
     QLabel* label = makeHeadingLabel(text, objectName, scale, parent);
     makeSelectable(label);
     return label;
@@ -68,31 +67,31 @@ void PrivacyPolicyScreen::rebuild() {
     clearLayout(body);
 
     switch (state_->status()) {
-    case PrivacyPolicyState::Status::Loading: {
-        auto* busy = new BusyIndicator(this);
-        busy->setObjectName(QStringLiteral("privacy-loading"));
-        body->addStretch(1);
-        body->addWidget(busy, 0, Qt::AlignCenter);
-        body->addStretch(1);
-        break;
-    }
-    case PrivacyPolicyState::Status::Failed: {
-        auto* message = paragraphLabel(pickTextForLanguage(language, text::policyCouldNotOpen),
-                                       QStringLiteral("privacy-error"), this);
-        message->setAlignment(Qt::AlignCenter);
-        auto* retry = new QPushButton(pickTextForLanguage(language, text::tryAgain), this);
-        retry->setObjectName(QStringLiteral("privacy-retry"));
-        retry->setProperty("role", QStringLiteral("primary"));
-        connect(retry, &QPushButton::clicked, state_, &PrivacyPolicyState::reload);
-        body->addStretch(1);
-        body->addWidget(message);
-        body->addWidget(retry, 0, Qt::AlignCenter);
-        body->addStretch(1);
-        break;
-    }
-    case PrivacyPolicyState::Status::Loaded:
-        addLoadedPolicy();
-        break;
+        case PrivacyPolicyState::Status::Loading: {
+            auto* busy = new BusyIndicator(this);
+            busy->setObjectName(QStringLiteral("privacy-loading"));
+            body->addStretch(1);
+            body->addWidget(busy, 0, Qt::AlignCenter);
+            body->addStretch(1);
+            break;
+        }
+        case PrivacyPolicyState::Status::Failed: {
+            auto* message = paragraphLabel(pickTextForLanguage(language, text::policyCouldNotOpen),
+                                           QStringLiteral("privacy-error"), this);
+            message->setAlignment(Qt::AlignCenter);
+            auto* retry = new QPushButton(pickTextForLanguage(language, text::tryAgain), this);
+            retry->setObjectName(QStringLiteral("privacy-retry"));
+            retry->setProperty("role", QStringLiteral("primary"));
+            connect(retry, &QPushButton::clicked, state_, &PrivacyPolicyState::reload);
+            body->addStretch(1);
+            body->addWidget(message);
+            body->addWidget(retry, 0, Qt::AlignCenter);
+            body->addStretch(1);
+            break;
+        }
+        case PrivacyPolicyState::Status::Loaded:
+            addLoadedPolicy();
+            break;
     }
 }
 
@@ -124,12 +123,12 @@ void PrivacyPolicyScreen::addLoadedPolicy() {
     body->addWidget(chipRow);
     body->addSpacing(8);
 
-    body->addWidget(headingLabel(policy.title.pick(language), QStringLiteral("privacy-title"),
-                                 1.6, this));
-    auto* effective = paragraphLabel(pickTextForLanguage(language, text::effective) +
-                                         QStringLiteral(": ") + policy.effectiveDate +
-                                         QStringLiteral(" · ") + policy.effectiveTimezone,
-                                     QStringLiteral("privacy-effective"), this);
+    body->addWidget(
+        headingLabel(policy.title.pick(language), QStringLiteral("privacy-title"), 1.6, this));
+    auto* effective =
+        paragraphLabel(pickTextForLanguage(language, text::effective) + QStringLiteral(": ") +
+                           policy.effectiveDate + QStringLiteral(" · ") + policy.effectiveTimezone,
+                       QStringLiteral("privacy-effective"), this);
     effective->setProperty("role", QStringLiteral("secondary"));
     body->addWidget(effective);
     body->addWidget(paragraphLabel(policy.introduction.pick(language),
@@ -138,9 +137,9 @@ void PrivacyPolicyScreen::addLoadedPolicy() {
     int number = 1;
     for (const PolicySection& section : policy.sections) {
         body->addSpacing(10);
-        body->addWidget(headingLabel(QString::number(number) + QStringLiteral(". ") +
-                                         section.title.pick(language),
-                                     QStringLiteral("privacy-section-%1").arg(number), 1.15, this));
+        body->addWidget(headingLabel(
+            QString::number(number) + QStringLiteral(". ") + section.title.pick(language),
+            QStringLiteral("privacy-section-%1").arg(number), 1.15, this));
         for (const PolicyText& paragraph : section.paragraphs) {
             body->addWidget(paragraphLabel(paragraph.pick(language),
                                            QStringLiteral("privacy-paragraph"), this));

@@ -169,9 +169,8 @@ void SignInDialog::refresh() {
     showError(error_, state.errorText().value_or(QString()));
 
     password_->setEchoMode(state.passwordHidden() ? QLineEdit::Password : QLineEdit::Normal);
-    showPassword_->setIcon(
-        shellIcon(state.passwordHidden() ? ShellIcon::Eye : ShellIcon::EyeOff,
-                  theme.onSurfaceVariant));
+    showPassword_->setIcon(shellIcon(state.passwordHidden() ? ShellIcon::Eye : ShellIcon::EyeOff,
+                                     theme.onSurfaceVariant));
     showPassword_->setToolTip(pick(text::showPassword));
     name_->setAccessibleName(nameLabel_->text());
     email_->setAccessibleName(emailLabel_->text());

@@ -2,9 +2,9 @@
 
 #include "app/foundation/text_pick.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
-#include <qcoro/qcorotask.h>
 
 #include <optional>
 

@@ -63,7 +63,8 @@ SignInToJoinPanel::SignInToJoinPanel(QString languageCode, QString invitation, S
     explanation->setProperty("role", QStringLiteral("secondary"));
     layout->addWidget(explanation);
 
-    invitation_ = centred(makeTextLabel(QString(), QStringLiteral("sign-in-to-join-invitation"), column));
+    invitation_ =
+        centred(makeTextLabel(QString(), QStringLiteral("sign-in-to-join-invitation"), column));
     makeSelectable(invitation_);
     layout->addWidget(invitation_);
     setInvitation(invitation);

@@ -65,9 +65,13 @@ TitledPage::TitledPage(QWidget* parent, int bodyMaximumWidth, int bodyMargin)
     paintIcons();
 }
 
-void TitledPage::setTitle(const QString& title) { title_->setText(title); }
+void TitledPage::setTitle(const QString& title) {
+    title_->setText(title);
+}
 
-QString TitledPage::title() const { return title_->text(); }
+QString TitledPage::title() const {
+    return title_->text();
+}
 
 void TitledPage::setBackToolTip(const QString& text) {
     back_->setToolTip(text);
@@ -91,6 +95,8 @@ void TitledPage::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void TitledPage::paintIcons() { back_->setIcon(shellIcon(ShellIcon::Back, currentTheme().onSurface)); }
+void TitledPage::paintIcons() {
+    back_->setIcon(shellIcon(ShellIcon::Back, currentTheme().onSurface));
+}
 
 }  // namespace kelo

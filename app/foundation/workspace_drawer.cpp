@@ -23,18 +23,30 @@ constexpr int panelWidth = 320;
 
 ShellIcon entryIcon(WorkspaceOpening opening) {
     switch (opening) {
-    case WorkspaceOpening::Preferences: return ShellIcon::Settings;
-    case WorkspaceOpening::Home: return ShellIcon::Home;
-    case WorkspaceOpening::ChatRooms: return ShellIcon::Chat;
-    case WorkspaceOpening::MeetingsPicker: return ShellIcon::Meetings;
-    case WorkspaceOpening::Calendar: return ShellIcon::Calendar;
-    case WorkspaceOpening::LocalHistory: return ShellIcon::History;
-    case WorkspaceOpening::Recordings: return ShellIcon::Recordings;
-    case WorkspaceOpening::PersonalWhiteboard: return ShellIcon::Whiteboard;
-    case WorkspaceOpening::AiWorkspace: return ShellIcon::Sparkle;
-    case WorkspaceOpening::Downloads: return ShellIcon::Download;
-    case WorkspaceOpening::Help: return ShellIcon::Help;
-    case WorkspaceOpening::SignIn: return ShellIcon::SignIn;
+        case WorkspaceOpening::Preferences:
+            return ShellIcon::Settings;
+        case WorkspaceOpening::Home:
+            return ShellIcon::Home;
+        case WorkspaceOpening::ChatRooms:
+            return ShellIcon::Chat;
+        case WorkspaceOpening::MeetingsPicker:
+            return ShellIcon::Meetings;
+        case WorkspaceOpening::Calendar:
+            return ShellIcon::Calendar;
+        case WorkspaceOpening::LocalHistory:
+            return ShellIcon::History;
+        case WorkspaceOpening::Recordings:
+            return ShellIcon::Recordings;
+        case WorkspaceOpening::PersonalWhiteboard:
+            return ShellIcon::Whiteboard;
+        case WorkspaceOpening::AiWorkspace:
+            return ShellIcon::Sparkle;
+        case WorkspaceOpening::Downloads:
+            return ShellIcon::Download;
+        case WorkspaceOpening::Help:
+            return ShellIcon::Help;
+        case WorkspaceOpening::SignIn:
+            return ShellIcon::SignIn;
     }
     return ShellIcon::Home;
 }
@@ -92,7 +104,7 @@ void WorkspaceDrawer::refresh() {
         auto* tile = new ListTile(panel_);
         tile->setObjectName(QStringLiteral("workspace-nav-") + entry.key);
         tile->setLeadingIcon(entry.key == QLatin1String("profile") ? ShellIcon::Person
-                                                                    : entryIcon(entry.opening));
+                                                                   : entryIcon(entry.opening));
         tile->setTitle(entry.label);
         tile->setSelected(entry.selected);
         const bool available = screen_.canOpen(entry.opening);
@@ -114,7 +126,9 @@ void WorkspaceDrawer::open() {
     setFocus(Qt::PopupFocusReason);
 }
 
-void WorkspaceDrawer::dismiss() { hide(); }
+void WorkspaceDrawer::dismiss() {
+    hide();
+}
 
 void WorkspaceDrawer::place() {
     if (QWidget* host = parentWidget()) setGeometry(host->rect());

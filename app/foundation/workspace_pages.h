@@ -2,10 +2,10 @@
 
 #include "app/foundation/json.h"
 
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>

@@ -86,7 +86,8 @@ WorkspaceScreen::WorkspaceScreen(AppSession& session, std::optional<QString> joi
       drawer_(nullptr) {
     setObjectName(QStringLiteral("workspace-screen"));
     topBar_ = new WorkspaceTopBar(*this);
-    content_ = pages_.homeContent ? pages_.homeContent(*this) : new WorkspaceWelcome(session_, this);
+    content_ =
+        pages_.homeContent ? pages_.homeContent(*this) : new WorkspaceWelcome(session_, this);
     content_->setParent(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -105,18 +106,25 @@ WorkspaceScreen::~WorkspaceScreen() = default;
 
 bool WorkspaceScreen::canOpen(WorkspaceOpening opening) const {
     switch (opening) {
-    case WorkspaceOpening::ChatRooms: return bool(pages_.chatRooms);
-    case WorkspaceOpening::MeetingsPicker: return pages_.meetingsPicker && pages_.preJoin;
-    case WorkspaceOpening::Calendar: return bool(pages_.calendar);
-    case WorkspaceOpening::LocalHistory:
-    case WorkspaceOpening::Recordings: return bool(pages_.localHistory);
-    case WorkspaceOpening::PersonalWhiteboard: return bool(pages_.personalWhiteboard);
-    case WorkspaceOpening::AiWorkspace: return bool(pages_.aiWorkspace);
-    case WorkspaceOpening::Preferences:
-    case WorkspaceOpening::Home:
-    case WorkspaceOpening::Downloads:
-    case WorkspaceOpening::Help:
-    case WorkspaceOpening::SignIn: return true;
+        case WorkspaceOpening::ChatRooms:
+            return bool(pages_.chatRooms);
+        case WorkspaceOpening::MeetingsPicker:
+            return pages_.meetingsPicker && pages_.preJoin;
+        case WorkspaceOpening::Calendar:
+            return bool(pages_.calendar);
+        case WorkspaceOpening::LocalHistory:
+        case WorkspaceOpening::Recordings:
+            return bool(pages_.localHistory);
+        case WorkspaceOpening::PersonalWhiteboard:
+            return bool(pages_.personalWhiteboard);
+        case WorkspaceOpening::AiWorkspace:
+            return bool(pages_.aiWorkspace);
+        case WorkspaceOpening::Preferences:
+        case WorkspaceOpening::Home:
+        case WorkspaceOpening::Downloads:
+        case WorkspaceOpening::Help:
+        case WorkspaceOpening::SignIn:
+            return true;
     }
     return false;
 }
@@ -124,26 +132,55 @@ bool WorkspaceScreen::canOpen(WorkspaceOpening opening) const {
 void WorkspaceScreen::startOpening(WorkspaceOpening opening) {
     if (!canOpen(opening)) return;
     switch (opening) {
-    case WorkspaceOpening::Preferences: openPreferencesDialog(); break;
-    case WorkspaceOpening::Home: break;
-    case WorkspaceOpening::ChatRooms: openChatRooms(); break;
-    case WorkspaceOpening::MeetingsPicker: openMeetingsPicker(); break;
-    case WorkspaceOpening::Calendar: openCalendar(); break;
-    case WorkspaceOpening::LocalHistory: openLocalHistory(false); break;
-    case WorkspaceOpening::Recordings: openLocalHistory(true); break;
-    case WorkspaceOpening::PersonalWhiteboard: openPersonalWhiteboard(); break;
-    case WorkspaceOpening::AiWorkspace: openAiWorkspace(); break;
-    case WorkspaceOpening::Downloads: openDownloadsPage(); break;
-    case WorkspaceOpening::Help: openHelpPage(); break;
-    case WorkspaceOpening::SignIn: promptSignIn(); break;
+        case WorkspaceOpening::Preferences:
+            openPreferencesDialog();
+            break;
+        case WorkspaceOpening::Home:
+            break;
+        case WorkspaceOpening::ChatRooms:
+            openChatRooms();
+            break;
+        case WorkspaceOpening::MeetingsPicker:
+            openMeetingsPicker();
+            break;
+        case WorkspaceOpening::Calendar:
+            openCalendar();
+            break;
+        case WorkspaceOpening::LocalHistory:
+            openLocalHistory(false);
+            break;
+        case WorkspaceOpening::Recordings:
+            openLocalHistory(true);
+            break;
+        case WorkspaceOpening::PersonalWhiteboard:
+            openPersonalWhiteboard();
+            break;
+        case WorkspaceOpening::AiWorkspace:
+            openAiWorkspace();
+            break;
+        case WorkspaceOpening::Downloads:
+            openDownloadsPage();
+            break;
+        case WorkspaceOpening::Help:
+            openHelpPage();
+            break;
+        case WorkspaceOpening::SignIn:
+            promptSignIn();
+            break;
     }
 }
 
-void WorkspaceScreen::openDrawer() { drawer_->open(); }
+void WorkspaceScreen::openDrawer() {
+    drawer_->open();
+}
 
-void WorkspaceScreen::closeDrawer() { drawer_->dismiss(); }
+void WorkspaceScreen::closeDrawer() {
+    drawer_->dismiss();
+}
 
-bool WorkspaceScreen::isDrawerOpen() const { return drawer_->isOpen(); }
+bool WorkspaceScreen::isDrawerOpen() const {
+    return drawer_->isOpen();
+}
 
 bool WorkspaceScreen::isTopPage() const {
     auto* navigator = PageNavigator::of(this);

@@ -5,10 +5,10 @@
 #include "app/foundation/workspace_pages.h"
 #include "app/foundation/workspace_state.h"
 
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
 #include <optional>
 

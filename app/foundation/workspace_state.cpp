@@ -28,8 +28,8 @@ std::vector<WorkspaceNavEntry> workspaceNavigationEntries(const AppSession& sess
         {QStringLiteral("recordings"), label(text::recordings), WorkspaceOpening::Recordings});
     entries.push_back({QStringLiteral("whiteboard"), label(text::whiteboard),
                        WorkspaceOpening::PersonalWhiteboard});
-    entries.push_back({QStringLiteral("ai"), QString::fromLatin1(keloAiLabel),
-                       WorkspaceOpening::AiWorkspace});
+    entries.push_back(
+        {QStringLiteral("ai"), QString::fromLatin1(keloAiLabel), WorkspaceOpening::AiWorkspace});
     entries.push_back({});
     entries.push_back(
         {QStringLiteral("downloads"), label(text::downloadApps), WorkspaceOpening::Downloads});
@@ -66,12 +66,13 @@ QString workspaceProfileLabel(const Json& user) {
 }
 
 QCoro::Task<std::vector<Json>> fetchMeetings(RestClient& client) {
-    const Json answer = co_await restRequest(client, QStringLiteral("GET"),
-                                             QStringLiteral("/meetings"));
+    const Json answer =
+        co_await restRequest(client, QStringLiteral("GET"), QStringLiteral("/meetings"));
     const Json* list = &answer;
     if (answer.is_object()) {
         const auto items = answer.find("items");
-        if (items == answer.end()) throw FormatError(QStringLiteral("The meetings list is not a list."));
+        if (items == answer.end())
+            throw FormatError(QStringLiteral("The meetings list is not a list."));
         list = &*items;
     }
     if (!list->is_array()) throw FormatError(QStringLiteral("The meetings list is not a list."));

@@ -25,9 +25,9 @@ constexpr int avatarRadius = 18;
 // Tooltip and accessible name of an icon button; an opening this build lacks says so.
 void describe(QToolButton* button, const QString& label, bool available,
               const AppSession& session) {
-    const QString tip = available ? label
-                                  : label + QStringLiteral(" – ") +
-                                        pickText(session, text::notAvailableYet);
+    const QString tip =
+        available ? label
+                  : label + QStringLiteral(" – ") + pickText(session, text::notAvailableYet);
     button->setToolTip(tip);
     button->setAccessibleName(label);
     button->setEnabled(available);
@@ -35,8 +35,7 @@ void describe(QToolButton* button, const QString& label, bool available,
 
 }  // namespace
 
-WorkspaceTopBar::WorkspaceTopBar(WorkspaceScreen& screen)
-    : QWidget(&screen), screen_(screen) {
+WorkspaceTopBar::WorkspaceTopBar(WorkspaceScreen& screen) : QWidget(&screen), screen_(screen) {
     setObjectName(QStringLiteral("workspace-top-bar"));
     setFixedHeight(barHeight);
     auto* layout = new QHBoxLayout(this);

@@ -1,7 +1,7 @@
 #include "app/foundation/about_panel.h"
 #include "app/foundation/contact_link.h"
-#include "app/foundation/list_tile.h"
 #include "app/foundation/errors.h"
+#include "app/foundation/list_tile.h"
 #include "app/foundation/notes_ai_button.h"
 #include "app/foundation/own_computer_server_guide.h"
 #include "app/foundation/privacy_policy.h"
@@ -30,9 +30,10 @@ struct TextAssets final : AssetSource {
 QByteArray threeSectionPolicy() {
     Json sections = Json::array();
     for (const char* title : {"Alpha", "Beta", "Gamma"}) {
-        sections.push_back({{"title", {{"en", title}, {"my", std::string("မ ") + title}}},
-                            {"paragraphs", {{{"en", std::string(title) + " text"},
-                                             {"my", std::string("မြန်မာ ") + title}}}}});
+        sections.push_back(
+            {{"title", {{"en", title}, {"my", std::string("မ ") + title}}},
+             {"paragraphs",
+              {{{"en", std::string(title) + " text"}, {"my", std::string("မြန်မာ ") + title}}}}});
     }
     const Json policy{{"title", {{"en", "Policy"}, {"my", "မူဝါဒ"}}},
                       {"effectiveDate", "2025-06-01"},
@@ -66,7 +67,8 @@ TEST(PrivacyPolicy, RefusesAPolicyOfAnotherShape) {
     Json good = parseJson(threeSectionPolicy().toStdString());
     std::vector<std::pair<const char*, Json>> bad;
     bad.emplace_back("not an object", Json::array());
-    for (const char* key : {"title", "effectiveDate", "effectiveTimezone", "introduction", "sections"}) {
+    for (const char* key :
+         {"title", "effectiveDate", "effectiveTimezone", "introduction", "sections"}) {
         Json copy = good;
         copy.erase(key);
         bad.emplace_back(key, copy);
@@ -81,7 +83,8 @@ TEST(PrivacyPolicy, RefusesAPolicyOfAnotherShape) {
     textSections["sections"] = "none";
     bad.emplace_back("sections that are text", textSections);
     for (const auto& [what, policy] : bad) {
-        EXPECT_THROW(parsePrivacyPolicy(QByteArray::fromStdString(policy.dump())), FormatError) << what;
+        EXPECT_THROW(parsePrivacyPolicy(QByteArray::fromStdString(policy.dump())), FormatError)
+            << what;
     }
     EXPECT_THROW(parsePrivacyPolicy("{not json"), FormatError);
 }
@@ -165,7 +168,8 @@ TEST_F(PrivacyScreenTest, AboutPanelOpensCopiesAndLeadsToThePolicy) {
 
 TEST(ContactLink, OpensTheMessagingApplicationForAPlainContact) {
     EXPECT_EQ(contactAppUrl("https://t.me/kelo_team").toString(), "tg://resolve?domain=kelo_team");
-    EXPECT_EQ(contactAppUrl("https://t.me/kelo_team?start=x").toString(), "https://t.me/kelo_team?start=x");
+    EXPECT_EQ(contactAppUrl("https://t.me/kelo_team?start=x").toString(),
+              "https://t.me/kelo_team?start=x");
     EXPECT_EQ(contactAppUrl("https://example.com/kelo").toString(), "https://example.com/kelo");
 }
 
@@ -236,14 +240,19 @@ TEST(OwnComputerServerGuide, StatesThePortsAndVersionOfTheSetupFile) {
         << ports.toStdString();
     EXPECT_EQ(guide.findChild<QLabel*>("server-guide-command")->text(),
               "docker compose -f kelo-server-compose.yaml up -d");
-    EXPECT_TRUE(guide.findChild<QLabel*>("server-guide-terminal")->text().startsWith(
-        "Choose New server to generate a private Docker setup file. Save it on the hosting "
-        "computer with Docker and Compose 2.23.1+ installed"));
+    EXPECT_TRUE(
+        guide.findChild<QLabel*>("server-guide-terminal")
+            ->text()
+            .startsWith(
+                "Choose New server to generate a private Docker setup file. Save it on the hosting "
+                "computer with Docker and Compose 2.23.1+ installed"));
 
     OwnComputerServerGuide forNew("my", true);
     EXPECT_TRUE(forNew.isExpanded());
-    EXPECT_TRUE(forNew.findChild<QLabel*>("server-guide-terminal")->text().contains("Compose 2.23.1+"));
-    EXPECT_TRUE(forNew.findChild<QLabel*>("server-guide-ports")->text().contains("TCP 80, 443, 7881"));
+    EXPECT_TRUE(
+        forNew.findChild<QLabel*>("server-guide-terminal")->text().contains("Compose 2.23.1+"));
+    EXPECT_TRUE(
+        forNew.findChild<QLabel*>("server-guide-ports")->text().contains("TCP 80, 443, 7881"));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // under build/screenshots/, for a person to look at.
 #include "app/foundation/own_computer_server_guide.h"
 #include "app/foundation/privacy_policy_screen.h"
-#include "app/foundation/sign_in_to_join_panel.h"
 #include "app/foundation/sign_in_dialog.h"
+#include "app/foundation/sign_in_to_join_panel.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <QDir>
@@ -32,8 +32,9 @@ struct ShellScreenshots : ShellFixture {
     }
 
     void openSignInDialog() {
-        [](SignInDialog* dialog) -> QCoro::Task<void> { co_await showDialog<bool>(dialog); }(
-            new SignInDialog(workspace(), *session));
+        [](SignInDialog* dialog) -> QCoro::Task<void> {
+            co_await showDialog<bool>(dialog);
+        }(new SignInDialog(workspace(), *session));
     }
 };
 
@@ -73,8 +74,8 @@ TEST_F(ShellScreenshots, RendersTheShell) {
             appRoot->navigator()->pop();
             appRoot->navigator()->push(new PrivacyPolicyScreen(language, desktop, bundledAssets()));
             save(QStringLiteral("privacy-%1").arg(look));
-            appRoot->navigator()->push(
-                new SignInToJoinPanel(language, QStringLiteral("kelo-meeting://join/team-sync"), {}));
+            appRoot->navigator()->push(new SignInToJoinPanel(
+                language, QStringLiteral("kelo-meeting://join/team-sync"), {}));
             save(QStringLiteral("sign-in-to-join-%1").arg(look));
             auto* guide = new TitledPage(nullptr, 720);
             guide->bodyLayout()->addWidget(new OwnComputerServerGuide(language, true, guide));

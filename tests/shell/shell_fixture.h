@@ -10,12 +10,12 @@
 #include "tests/foundation_ui/app_fixture.h"
 #include "tests/support/task_runner.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -69,10 +69,9 @@ struct RecordingPages {
 struct ShellFixture : ::testing::Test, AppFixture {
     RecordingPages recorded;
     // The about card, as the composition root gives it to the preferences dialog.
-    PreferencesSections preferenceSections{
-        .about = [](AppSession& s, QWidget* parent) -> QWidget* {
-            return new SessionAboutPanel(s, bundledAssets(), parent);
-        }};
+    PreferencesSections preferenceSections{.about = [](AppSession& s, QWidget* parent) -> QWidget* {
+        return new SessionAboutPanel(s, bundledAssets(), parent);
+    }};
     std::unique_ptr<AppRoot> appRoot;
 
     ShellFixture() {
@@ -112,8 +111,8 @@ struct ShellFixture : ::testing::Test, AppFixture {
         WorkspacePages given = pages ? *pages : recorded.pages();
         appRoot = std::make_unique<AppRoot>(
             *session, joinLink,
-            [given, sections = preferenceSections](AppSession& s, const std::optional<QString>& link,
-                                                   QWidget* parent) {
+            [given, sections = preferenceSections](
+                AppSession& s, const std::optional<QString>& link, QWidget* parent) {
                 return new WorkspaceScreen(s, link, given, sections, bundledAssets(), parent);
             });
         appRoot->resize(width, 720);

@@ -21,6 +21,7 @@ TEST(SignInFieldChecks, FollowTheRulesOfEachField) {
     const auto in = SignInMode::SignIn;
     const auto up = SignInMode::CreateAccount;
     const QString twelve = QStringLiteral("abcdefghijkl");
+    // clang-format off
     const FieldCase cases[] = {
         {"valid sign-in", in, {}, "a@b.co", "x", {}, {}, {}},
         {"name is not checked when signing in", in, "", "a@b.co", "x", {}, {}, {}},
@@ -41,6 +42,7 @@ TEST(SignInFieldChecks, FollowTheRulesOfEachField) {
         {"twelve spaces are twelve characters", up, "Al", "a@b.co", "            ", {}, {}, {}},
         {"everything wrong at once", up, "", "x", "", text::enterYourName, text::enterValidEmail, text::useTwelveCharacters},
     };
+    // clang-format on
     const auto same = [](const std::optional<TextPair>& a, const std::optional<TextPair>& b) {
         return a.has_value() == b.has_value() && (!a || a->en == b->en);
     };
@@ -69,7 +71,9 @@ struct SignInDialogTest : ShellFixture {
 
     void submit() { click(QStringLiteral("sign-in-submit")); }
 
-    bool waitClosed() { return pumpUntil([&] { return *closed; }); }
+    bool waitClosed() {
+        return pumpUntil([&] { return *closed; });
+    }
 };
 
 TEST_F(SignInDialogTest, SignsInWithThePasswordExactlyAsTyped) {
@@ -85,7 +89,8 @@ TEST_F(SignInDialogTest, SignsInWithThePasswordExactlyAsTyped) {
 
     ASSERT_EQ(backend.countOf("POST", "/auth/login"), 1);
     const Json body = backend.requestsTo("POST", "/auth/login").front().json();
-    EXPECT_TRUE(jsonEquivalent(body, Json{{"email", "aye@example.com"}, {"password", "  secret pass  "}}))
+    EXPECT_TRUE(
+        jsonEquivalent(body, Json{{"email", "aye@example.com"}, {"password", "  secret pass  "}}))
         << body.dump();
     ASSERT_TRUE(session->user);
     EXPECT_EQ(session->accountId(), "u1");

@@ -21,11 +21,13 @@ QStringList drawerKeys(const AppSession& session) {
 }
 
 TEST_F(WorkspaceTest, DrawerEntriesFollowTheAccount) {
-    EXPECT_EQ(drawerKeys(*session).join(' '),
-              "- home chat meetings calendar recordings whiteboard ai - downloads settings help signin");
+    EXPECT_EQ(
+        drawerKeys(*session).join(' '),
+        "- home chat meetings calendar recordings whiteboard ai - downloads settings help signin");
     session->user = Json{{"id", "u1"}};
-    EXPECT_EQ(drawerKeys(*session).join(' '),
-              "profile - home chat meetings calendar recordings whiteboard ai - downloads settings help");
+    EXPECT_EQ(
+        drawerKeys(*session).join(' '),
+        "profile - home chat meetings calendar recordings whiteboard ai - downloads settings help");
     EXPECT_EQ(workspaceNavigationEntries(*session).front().label, "KELO");
     session->user = Json{{"id", "u1"}, {"name", "Thida"}};
     session->localeCode = "my";
@@ -64,16 +66,16 @@ TEST_F(WorkspaceTest, TopBarChangesAboveEightHundredFifty) {
     EXPECT_TRUE(shown("workspace-open-drawer"));
     EXPECT_TRUE(shown("brand-mark"));
     EXPECT_TRUE(shown("workspace-top-profile"));
-    for (const char* name : {"workspace-top-local-history", "workspace-top-chat",
-                             "workspace-top-user-name", "workspace-top-settings",
-                             "workspace-top-sign-in"}) {
+    for (const char* name :
+         {"workspace-top-local-history", "workspace-top-chat", "workspace-top-user-name",
+          "workspace-top-settings", "workspace-top-sign-in"}) {
         EXPECT_FALSE(shown(name)) << name;
     }
     appRoot->resize(851, 720);
     QCoreApplication::processEvents();
-    for (const char* name : {"workspace-top-local-history", "workspace-top-chat",
-                             "workspace-top-user-name", "workspace-top-profile",
-                             "workspace-top-settings"}) {
+    for (const char* name :
+         {"workspace-top-local-history", "workspace-top-chat", "workspace-top-user-name",
+          "workspace-top-profile", "workspace-top-settings"}) {
         EXPECT_TRUE(shown(name)) << name;
     }
     EXPECT_EQ(textOf("workspace-top-user-name"), "Thida");
