@@ -2,9 +2,12 @@
 
 #include "recorder/core/failure.h"
 #include "recorder/core/run_recording.h"
+#include "recorder/linux/bgr_to_yuv.h"
 #include "recorder/linux/errno_hresult.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +16,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace kelo::recorder {
@@ -25,6 +27,7 @@ constexpr AVRational kAudioTimeBase{1, int(kAudioRate)};
 constexpr int kVideoBitRate = 1'600'000;
 constexpr int kAudioBitRate = 128'000;  // 16,000 bytes per second
 constexpr int kIoBufferSize = 1 << 16;
+constexpr unsigned kEncoderThreads = 4;
 // The encoder that no build of the platform's media libraries offers here.
 constexpr HResult kCodecNotFound = 0xC00D5212;
 
@@ -49,9 +52,6 @@ struct FrameDeleter {
 };
 struct PacketDeleter {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScalerDeleter {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 struct FifoDeleter {
     void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
@@ -184,6 +184,12 @@ private:
         video_->framerate = {int(kVideoFramesPerSecond), 1};
         video_->sample_aspect_ratio = {1, 1};
         video_->field_order = AV_FIELD_PROGRESSIVE;
+        video_->colorspace = AVCOL_SPC_SMPTE170M;  // what the conversion produces
+        video_->color_range = AVCOL_RANGE_MPEG;
+        // A 720p stream at 15 frames per second needs only a few encoder threads; one per
+        // core, as the encoder would choose by itself, costs hundreds of megabytes of frames
+        // and more time in keeping them in step than it saves.
+        video_->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, kEncoderThreads));
         if (format_->oformat->flags & AVFMT_GLOBALHEADER) {
             video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         }
@@ -191,11 +197,6 @@ private:
         videoStream_ = checkNotNull(avformat_new_stream(format_.get(), nullptr), stage::videoStream);
         videoStream_->time_base = kFrameTimeBase;
 
-        // The frame buffer is BGR with an unused fourth byte, rows bottom-up.
-        converter_.reset(sws_getContext(size_.width, size_.height, AV_PIX_FMT_BGR0, size_.width,
-                                        size_.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                        nullptr, nullptr));
-        checkNotNull(converter_.get(), stage::videoInput);
         videoFrame_.reset(checkNotNull(av_frame_alloc(), stage::videoInput));
         videoFrame_->format = AV_PIX_FMT_YUV420P;
         videoFrame_->width = size_.width;
@@ -245,11 +246,9 @@ private:
             throw Failure(stage::sampleBuffer, kInvalidArgument);
         }
         check(av_frame_make_writable(videoFrame_.get()), stage::sample);
-        // Read from the last row up, so the picture comes out upright.
-        const std::uint8_t* source[4] = {pixels + std::size_t(size_.height - 1) * rowBytes};
-        const int sourceStride[4] = {-rowBytes};
-        sws_scale(converter_.get(), source, sourceStride, 0, size_.height, videoFrame_->data,
-                  videoFrame_->linesize);
+        // The frame buffer's rows lie bottom-up: read from the last one up.
+        convertBgrToYuv420(pixels + std::size_t(size_.height - 1) * rowBytes, -rowBytes, size_,
+                           videoFrame_->data, videoFrame_->linesize);
         // The slot the frame was captured in; the loop never writes two frames in one slot.
         std::int64_t pts = av_rescale_q_rnd(time, kSampleTimeBase, kFrameTimeBase, AV_ROUND_DOWN);
         if (pts <= lastVideoPts_) pts = lastVideoPts_ + 1;
@@ -330,7 +329,6 @@ private:
     CodecContextPtr audio_;
     AVStream* videoStream_ = nullptr;
     AVStream* audioStream_ = nullptr;
-    std::unique_ptr<SwsContext, ScalerDeleter> converter_;
     FramePtr videoFrame_;
     FramePtr audioFrame_;
     std::unique_ptr<AVAudioFifo, FifoDeleter> fifo_;

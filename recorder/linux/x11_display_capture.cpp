@@ -1,6 +1,7 @@
 #include "recorder/linux/x11_display_capture.h"
 
 #include "recorder/core/failure.h"
+#include "recorder/linux/bgr_scaler.h"
 #include "recorder/linux/frame_buffer.h"
 
 #include <X11/Xlib.h>
@@ -8,6 +9,8 @@
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+
+#include <optional>
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -153,10 +156,15 @@ public:
         }
         if (format == AV_PIX_FMT_NONE) throw Failure(stage::displayBuffer, kFail);
         const FrameSize out = frame_.size();
-        scaler_.reset(sws_getContext(sourceSize.width, sourceSize.height, format, out.width,
-                                     out.height, AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr,
-                                     nullptr));
-        if (!scaler_) throw Failure(stage::displayBuffer, kFail);
+        if (format == AV_PIX_FMT_BGR0) {
+            // The layout of nearly every server: the frame buffer's own.
+            fastScaler_.emplace(sourceSize, out);
+        } else {
+            scaler_.reset(sws_getContext(sourceSize.width, sourceSize.height, format, out.width,
+                                         out.height, AV_PIX_FMT_BGR0, SWS_AREA, nullptr, nullptr,
+                                         nullptr));
+            if (!scaler_) throw Failure(stage::displayBuffer, kFail);
+        }
     }
 
     FrameSize outputSize() const override { return frame_.size(); }
@@ -183,6 +191,11 @@ public:
 private:
     // Scales the whole screen into the frame buffer, whose rows lie bottom-up.
     void scale(const XImage& image) {
+        if (fastScaler_) {
+            fastScaler_->scale(reinterpret_cast<const std::uint8_t*>(image.data), image.bytes_per_line,
+                               frame_.topRow(), frame_.topDownStride());
+            return;
+        }
         const std::uint8_t* source[4] = {reinterpret_cast<const std::uint8_t*>(image.data)};
         const int sourceStride[4] = {image.bytes_per_line};
         std::uint8_t* target[4] = {frame_.topRow()};
@@ -196,6 +209,7 @@ private:
     FrameSize sourceSize_;
     FrameBuffer frame_;
     SharedImage shared_;
+    std::optional<BgrScaler> fastScaler_;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler_;
 };
 

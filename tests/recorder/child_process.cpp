@@ -70,7 +70,7 @@ void ChildProcess::signal(int number) const {
     if (!reaped_) ::kill(pid_, number);
 }
 
-int ChildProcess::wait() {
+int ChildProcess::wait(struct rusage* usage) {
     if (reaped_) return exitCode_;
     char buffer[65536];
     for (;;) {
@@ -80,7 +80,7 @@ int ChildProcess::wait() {
         output_.append(buffer, std::size_t(n));
     }
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    while (::wait4(pid_, &status, 0, usage) < 0 && errno == EINTR) {
     }
     reaped_ = true;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -22,8 +23,8 @@ public:
     pid_t pid() const { return pid_; }
     void signal(int number) const;
     // Reads the output to its end and returns the exit code (128 + the signal for a program
-    // that a signal ended).
-    int wait();
+    // that a signal ended); `usage`, when given, receives the program's resource use.
+    int wait(struct rusage* usage = nullptr);
     const std::string& output() const { return output_; }
 
 private:
