@@ -1,5 +1,6 @@
 #include "recorder/core/audio_chunk.h"
 #include "recorder/core/self_test_picture.h"
+#include "tests/recorder/mix_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,7 @@ TEST(AudioChunk, Pcm16ClampsScalesAndTruncatesTowardZero) {
 
 // A source at 48 kHz stereo whose queue holds `values`.
 AudioSource sourceWith(const std::vector<float>& values) {
-    MixFormat f;
-    f.formatTag = MixFormat::kIeeeFloat;
-    f.channels = 2;
-    f.samplesPerSecond = 48'000;
-    f.bitsPerSample = 32;
-    f.blockAlign = 8;
-    AudioSource source(f);
+    AudioSource source(test::floatFormat());
     std::vector<std::uint8_t> bytes(values.size() * 4);
     std::memcpy(bytes.data(), values.data(), bytes.size());
     source.appendPacket({bytes.data(), std::uint32_t(values.size() / 2)});

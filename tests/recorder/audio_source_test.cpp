@@ -1,5 +1,6 @@
 #include "recorder/core/audio_source.h"
 #include "recorder/core/failure.h"
+#include "tests/recorder/mix_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,10 @@ namespace kelo::recorder {
 namespace {
 
 MixFormat pcm(std::uint16_t bits, std::uint16_t channels, std::uint32_t rate) {
-    MixFormat f;
-    f.formatTag = MixFormat::kPcm;
-    f.bitsPerSample = bits;
-    f.channels = channels;
-    f.samplesPerSecond = rate;
-    f.blockAlign = std::uint16_t(channels * bits / 8);
-    return f;
+    return test::pcmFormat(bits, channels, rate);
 }
 
-MixFormat ieeeFloat(std::uint16_t channels, std::uint32_t rate) {
-    MixFormat f = pcm(32, channels, rate);
-    f.formatTag = MixFormat::kIeeeFloat;
-    return f;
-}
+MixFormat ieeeFloat(std::uint16_t channels, std::uint32_t rate) { return test::floatFormat(channels, rate); }
 
 MixFormat extensible(bool isFloat, std::uint16_t bits, std::uint16_t extensionSize = 22) {
     MixFormat f = pcm(bits, 2, 48'000);

@@ -2,6 +2,7 @@
 
 #include "recorder/core/failure.h"
 #include "recorder/core/recording_platform.h"
+#include "tests/recorder/mix_formats.h"
 
 #include <atomic>
 #include <cstring>
@@ -117,7 +118,7 @@ private:
 class FakeSource final : public CapturedAudioSource {
 public:
     FakeSource(RunLog& log, std::string name, float value)
-        : log_(log), name_(std::move(name)), source_(format()), data_(144 * 2, value) {}
+        : log_(log), name_(std::move(name)), source_(floatFormat()), data_(144 * 2, value) {}
     AudioSource& source() override { return source_; }
     std::uint32_t nextPacketSize() override {
         if (pending_) return 144;
@@ -131,15 +132,6 @@ public:
     void releasePacket(std::uint32_t) override { pending_ = false; }
 
 private:
-    static MixFormat format() {
-        MixFormat f;
-        f.formatTag = MixFormat::kIeeeFloat;
-        f.channels = 2;
-        f.samplesPerSecond = 48'000;
-        f.bitsPerSample = 32;
-        f.blockAlign = 8;
-        return f;
-    }
     RunLog& log_;
     std::string name_;
     AudioSource source_;

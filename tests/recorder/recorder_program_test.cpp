@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -89,8 +90,9 @@ struct Tone {
     double frequency = 0;
 };
 
-// The left channel from `skipSeconds` on: its level, and its pitch from the rising edges
-// through a band around zero, so that coding noise at the crossings does not count.
+// The left channel from `skipSeconds` on: its level, and its pitch from the median time
+// between rising edges through a band around zero, so that neither coding noise at the
+// crossings nor a moment of silence moves it.
 Tone toneOf(const std::string& file, double skipSeconds) {
     const Finished decoded = runToEnd({"ffmpeg", "-v", "error", "-i", file, "-vn", "-af", "pan=mono|c0=c0",
                                        "-f", "s16le", "-ar", "48000", "-"});
@@ -103,17 +105,21 @@ Tone toneOf(const std::string& file, double skipSeconds) {
     for (std::size_t i = from; i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
     const double rms = std::sqrt(sum / double(samples.size() - from)) / 32768.0;
     const double band = rms * 0.3 * 32768.0;
-    int rising = 0;
+    std::vector<std::size_t> rising;
     bool high = samples[from] > 0;
     for (std::size_t i = from; i < samples.size(); ++i) {
         if (!high && samples[i] > band) {
             high = true;
-            ++rising;
+            rising.push_back(i);
         } else if (high && samples[i] < -band) {
             high = false;
         }
     }
-    return {rms, rising / (double(samples.size() - from) / 48'000)};
+    if (rising.size() < 3) return {rms, 0};
+    std::vector<std::size_t> periods;
+    for (std::size_t i = 1; i < rising.size(); ++i) periods.push_back(rising[i] - rising[i - 1]);
+    std::nth_element(periods.begin(), periods.begin() + std::ptrdiff_t(periods.size() / 2), periods.end());
+    return {rms, 48'000.0 / double(periods[periods.size() / 2])};
 }
 
 std::string failedLine(const std::string& stage, const std::string& code) {

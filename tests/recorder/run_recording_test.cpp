@@ -57,6 +57,11 @@ TEST(RunRecording, SelfTestThatKeepsPaceWrites30FramesAnd199Chunks) {
     ASSERT_EQ(audio.size(), 199u);
     for (std::size_t i = 0; i < audio.size(); ++i) {
         EXPECT_EQ(audio[i].time, std::int64_t(i) * 100'000) << i;
+        // Each chunk is written in the first pass by whose time it has been fully due.
+        const std::int64_t writtenAt = (audio[i].clockNow - 1'000'000'000) / 100;
+        const std::int64_t due = std::int64_t(i + 1) * 100'000;
+        EXPECT_GE(writtenAt, due) << i;
+        EXPECT_LT(writtenAt, due + 30'000) << i;
         EXPECT_EQ(audio[i].length, 1920u);
         EXPECT_EQ(audio[i].duration, 100'000);
     }
