@@ -30,12 +30,14 @@ struct Usage {
     double cpu() const { return user + system; }
 };
 
-double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+double seconds(const timeval& t) {
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
 
 // Runs the command for `length`, then interrupts it as a user would and waits for it to
 // finish its file.
-Usage recordFor(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-                std::chrono::seconds length) {
+Usage recordFor(const std::vector<std::string>& command,
+                const std::vector<std::string>& environment, std::chrono::seconds length) {
     ChildProcess child(command, environment);
     std::this_thread::sleep_for(length);
     child.signal(SIGINT);
@@ -50,9 +52,9 @@ Usage recordFor(const std::vector<std::string>& command, const std::vector<std::
 }
 
 std::string videoSummary(const std::string& file) {
-    const Finished probe = runToEnd({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames",
-                                     "-show_entries", "stream=width,height,nb_read_frames,duration",
-                                     "-of", "csv=p=0", file});
+    const Finished probe = runToEnd(
+        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+         "stream=width,height,nb_read_frames,duration", "-of", "csv=p=0", file});
     std::string text = probe.output;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
@@ -70,7 +72,10 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const char* display = std::getenv("DISPLAY");
     if (!display || !MovingScene::displayAvailable()) {
-        std::fprintf(stderr, "needs an X server in DISPLAY, e.g. xvfb-run -s \"-screen 0 1920x1080x24\" %s\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "needs an X server in DISPLAY, e.g. xvfb-run -s \"-screen 0 1920x1080x24\" %s\n",
+            argv[0]);
         return 2;
     }
     Display* probe = XOpenDisplay(nullptr);
@@ -81,15 +86,45 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/kelo-recorder-bench-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;
     const fs::path folder = pattern;
-    const auto ffmpeg = [&](const std::string& file, const std::vector<std::string>& encoderThreads) {
+    const auto ffmpeg = [&](const std::string& file,
+                            const std::vector<std::string>& encoderThreads) {
         std::vector<std::string> command = {
-            "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
-            "-f", "x11grab", "-draw_mouse", "0", "-framerate", "15", "-video_size", screenSize, "-i", display,
-            "-f", "pulse", "-sample_rate", "48000", "-channels", "2", "-i", "@DEFAULT_MONITOR@",
-            "-vf", "scale=1280:720:force_original_aspect_ratio=decrease:force_divisible_by=2",
-            "-c:v", "libx264", "-b:v", "1600k", "-r", "15", "-pix_fmt", "yuv420p"};
+            "ffmpeg",
+            "-nostdin",
+            "-hide_banner",
+            "-loglevel",
+            "error",
+            "-f",
+            "x11grab",
+            "-draw_mouse",
+            "0",
+            "-framerate",
+            "15",
+            "-video_size",
+            screenSize,
+            "-i",
+            display,
+            "-f",
+            "pulse",
+            "-sample_rate",
+            "48000",
+            "-channels",
+            "2",
+            "-i",
+            "@DEFAULT_MONITOR@",
+            "-vf",
+            "scale=1280:720:force_original_aspect_ratio=decrease:force_divisible_by=2",
+            "-c:v",
+            "libx264",
+            "-b:v",
+            "1600k",
+            "-r",
+            "15",
+            "-pix_fmt",
+            "yuv420p"};
         command.insert(command.end(), encoderThreads.begin(), encoderThreads.end());
-        command.insert(command.end(), {"-c:a", "aac", "-b:a", "128k", "-ar", "48000", "-ac", "2", file});
+        command.insert(command.end(),
+                       {"-c:a", "aac", "-b:a", "128k", "-ar", "48000", "-ac", "2", file});
         return command;
     };
     // ffmpeg as it comes, and ffmpeg with the encoder thread count the recorder uses.
@@ -104,28 +139,33 @@ int main(int argc, char** argv) {
             const auto file = [&](const char* name) {
                 return (folder / (name + std::to_string(round) + ".mp4")).string();
             };
-            const Usage a = recordFor({KELO_RECORDER_PROGRAM, "--output", file("recorder-")}, environment, length);
+            const Usage a = recordFor({KELO_RECORDER_PROGRAM, "--output", file("recorder-")},
+                                      environment, length);
             const Usage b = recordFor(ffmpeg(file("ffmpeg-"), {}), environment, length);
-            const Usage c = recordFor(ffmpeg(file("ffmpeg-threads-"), {"-threads", "4"}), environment, length);
+            const Usage c =
+                recordFor(ffmpeg(file("ffmpeg-threads-"), {"-threads", "4"}), environment, length);
             ours.push_back(a.cpu());
             theirs.push_back(b.cpu());
             theirsFour.push_back(c.cpu());
             ratios.push_back(a.cpu() / b.cpu());
             ratiosFour.push_back(a.cpu() / c.cpu());
-            std::printf("round %d: recorder %.2f CPU s (user %.2f, sys %.2f); ffmpeg %.2f CPU s (user %.2f, sys %.2f), "
-                        "ratio %.3f; ffmpeg -threads 4 %.2f CPU s (user %.2f, sys %.2f), ratio %.3f\n",
-                        round + 1, a.cpu(), a.user, a.system, b.cpu(), b.user, b.system, a.cpu() / b.cpu(), c.cpu(),
-                        c.user, c.system, a.cpu() / c.cpu());
-            std::printf("  video (width,height,duration,frames): recorder %s; ffmpeg %s; ffmpeg -threads 4 %s\n",
-                        videoSummary(file("recorder-")).c_str(), videoSummary(file("ffmpeg-")).c_str(),
-                        videoSummary(file("ffmpeg-threads-")).c_str());
+            std::printf(
+                "round %d: recorder %.2f CPU s (user %.2f, sys %.2f); ffmpeg %.2f CPU s (user %.2f, sys %.2f), "
+                "ratio %.3f; ffmpeg -threads 4 %.2f CPU s (user %.2f, sys %.2f), ratio %.3f\n",
+                round + 1, a.cpu(), a.user, a.system, b.cpu(), b.user, b.system, a.cpu() / b.cpu(),
+                c.cpu(), c.user, c.system, a.cpu() / c.cpu());
+            std::printf(
+                "  video (width,height,duration,frames): recorder %s; ffmpeg %s; ffmpeg -threads 4 %s\n",
+                videoSummary(file("recorder-")).c_str(), videoSummary(file("ffmpeg-")).c_str(),
+                videoSummary(file("ffmpeg-threads-")).c_str());
             std::fflush(stdout);
         }
     }
     fs::remove_all(folder);
-    std::printf("median of %d rounds of 10 s from a %s screen: recorder %.2f CPU s; ffmpeg %.2f CPU s, ratio %.3f; "
-                "ffmpeg -threads 4 %.2f CPU s, ratio %.3f\n",
-                rounds, screenSize.c_str(), median(ours), median(theirs), median(ratios), median(theirsFour),
-                median(ratiosFour));
+    std::printf(
+        "median of %d rounds of 10 s from a %s screen: recorder %.2f CPU s; ffmpeg %.2f CPU s, ratio %.3f; "
+        "ffmpeg -threads 4 %.2f CPU s, ratio %.3f\n",
+        rounds, screenSize.c_str(), median(ours), median(theirs), median(ratios),
+        median(theirsFour), median(ratiosFour));
     return 0;
 }

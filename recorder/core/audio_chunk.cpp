@@ -20,7 +20,8 @@ void mixLiveChunk(AudioChunk& chunk, AudioSource& systemAudio, AudioSource* micr
 void fillSelfTestChunk(AudioChunk& chunk, std::uint64_t firstFrame) {
     for (std::uint32_t i = 0; i < kChunkFrames; ++i) {
         const double n = double(firstFrame + i);
-        const auto value = static_cast<float>(std::sin(n * 2.0 * std::numbers::pi * 440.0 / 48'000.0) * 0.1);
+        const auto value =
+            static_cast<float>(std::sin(n * 2.0 * std::numbers::pi * 440.0 / 48'000.0) * 0.1);
         chunk[2 * i] = chunk[2 * i + 1] = toPcm16(value);
     }
 }

@@ -11,13 +11,18 @@ namespace kelo::recorder {
 bool checkMixFormat(const MixFormat& format) {
     bool isFloat;
     switch (format.formatTag) {
-    case MixFormat::kIeeeFloat: isFloat = true; break;
-    case MixFormat::kPcm: isFloat = false; break;
-    case MixFormat::kExtensible:
-        if (format.extensionSize < 22) throw Failure(stage::audioFormat, kNotImplemented);
-        isFloat = format.floatSubFormat;
-        break;
-    default: throw Failure(stage::audioFormat, kNotImplemented);
+        case MixFormat::kIeeeFloat:
+            isFloat = true;
+            break;
+        case MixFormat::kPcm:
+            isFloat = false;
+            break;
+        case MixFormat::kExtensible:
+            if (format.extensionSize < 22) throw Failure(stage::audioFormat, kNotImplemented);
+            isFloat = format.floatSubFormat;
+            break;
+        default:
+            throw Failure(stage::audioFormat, kNotImplemented);
     }
     const bool bitsFit = isFloat ? format.bitsPerSample == 32
                                  : (format.bitsPerSample == 16 || format.bitsPerSample == 24 ||
@@ -51,8 +56,8 @@ float AudioSource::readSample(const AudioPacket& packet, std::uint32_t frame,
         value = float(v / 32768.0);
     } else if (format_.bitsPerSample == 24) {
         // Little-endian, sign-extended from the third byte.
-        const std::uint32_t high = std::uint32_t(at[0]) << 8 | std::uint32_t(at[1]) << 16 |
-                                   std::uint32_t(at[2]) << 24;
+        const std::uint32_t high =
+            std::uint32_t(at[0]) << 8 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 24;
         const std::int32_t v = static_cast<std::int32_t>(high) >> 8;
         value = float(v / 8388608.0);
     } else {

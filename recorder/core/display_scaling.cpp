@@ -5,8 +5,8 @@
 namespace kelo::recorder {
 
 FrameSize fitDisplay(int width, int height) {
-    const double scale = std::min({1.0, double(kFullFrame.width) / width,
-                                   double(kFullFrame.height) / height});
+    const double scale =
+        std::min({1.0, double(kFullFrame.width) / width, double(kFullFrame.height) / height});
     const auto even = [scale](int side) { return static_cast<int>(side * scale) & ~1; };
     return {even(width), even(height)};
 }

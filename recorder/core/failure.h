@@ -10,7 +10,7 @@ namespace kelo::recorder {
 // A 32-bit HRESULT kept as its bit pattern, so that it prints the same on every platform.
 using HResult = std::uint32_t;
 
-inline constexpr HResult kFail = 0x80004005;         // unspecified failure
+inline constexpr HResult kFail = 0x80004005;  // unspecified failure
 inline constexpr HResult kNotImplemented = 0x80004001;
 inline constexpr HResult kInvalidArgument = 0x80070057;
 inline constexpr HResult kOutOfMemory = 0x8007000E;

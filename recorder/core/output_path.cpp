@@ -9,7 +9,9 @@ bool isSeparator(NativeChar c, PathForm form) {
     return c == NativeChar('/') || (form == PathForm::DriveLetter && c == NativeChar('\\'));
 }
 
-std::size_t rootLength(PathForm form) { return form == PathForm::DriveLetter ? 3 : 1; }
+std::size_t rootLength(PathForm form) {
+    return form == PathForm::DriveLetter ? 3 : 1;
+}
 
 // Index of the last separator, or npos.
 std::size_t lastSeparator(const NativeString& path, PathForm form) {

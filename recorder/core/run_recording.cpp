@@ -68,8 +68,8 @@ int runRecording(const RecordingRequest& request, RecordingPlatform& platform,
                 display->capture();
             }
             display->flush();
-            writer->writeSample(writer->videoStreamIndex(), display->pixels(), frameBytes,
-                                elapsed, kVideoSampleDuration);
+            writer->writeSample(writer->videoStreamIndex(), display->pixels(), frameBytes, elapsed,
+                                kVideoSampleDuration);
             videoSlot = std::uint64_t(elapsed * kVideoFramesPerSecond / kTicksPerSecond) + 1;
         }
 
@@ -104,9 +104,9 @@ int recorderMain(std::span<const NativeString> arguments, RecordingPlatform& pla
     const auto commandLine = parseCommandLine(arguments);
     if (!commandLine) return 2;
     try {
-        return runRecording({commandLine->outputPath, commandLine->microphone,
-                             commandLine->selfTest},
-                            platform, clock, status, stopRequested);
+        return runRecording(
+            {commandLine->outputPath, commandLine->microphone, commandLine->selfTest}, platform,
+            clock, status, stopRequested);
     } catch (const Failure& failure) {
         status.failed(failure);
     } catch (...) {

@@ -3,7 +3,8 @@
 namespace kelo::recorder {
 
 std::string startedLine(bool microphone) {
-    return std::string(R"({"state":"started","scope":"primary-display","systemAudio":true,"microphone":)") +
+    return std::string(
+               R"({"state":"started","scope":"primary-display","systemAudio":true,"microphone":)") +
            (microphone ? "true" : "false") + "}\r\n";
 }
 
@@ -18,7 +19,9 @@ std::string failedLine(const Failure& failure) {
            formatHResult(failure.code()) + "\"}\r\n";
 }
 
-std::string otherFailedLine() { return "{\"state\":\"failed\",\"stage\":\"local_recorder\"}\r\n"; }
+std::string otherFailedLine() {
+    return "{\"state\":\"failed\",\"stage\":\"local_recorder\"}\r\n";
+}
 
 void StatusLines::started(bool microphone) {
     if (startedWritten_) return;
@@ -30,9 +33,13 @@ void StatusLines::finished(std::uint64_t videoFrames, std::uint64_t audioFrames)
     end(finishedLine(videoFrames, audioFrames));
 }
 
-void StatusLines::failed(const Failure& failure) { end(failedLine(failure)); }
+void StatusLines::failed(const Failure& failure) {
+    end(failedLine(failure));
+}
 
-void StatusLines::failedOther() { end(otherFailedLine()); }
+void StatusLines::failedOther() {
+    end(otherFailedLine());
+}
 
 void StatusLines::end(const std::string& line) {
     if (endWritten_) return;

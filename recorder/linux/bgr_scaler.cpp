@@ -32,7 +32,8 @@ BgrScaler::Filter BgrScaler::areaFilter(int sourceLength, int targetLength) {
         std::uint16_t* w = &filter.weights[std::size_t(i) * filter.taps];
         int sum = 0, largest = 0;
         for (int t = 0; t < filter.taps; ++t) {
-            const double overlap = std::min(end, first + t + 1.0) - std::max(begin, double(first + t));
+            const double overlap =
+                std::min(end, first + t + 1.0) - std::max(begin, double(first + t));
             w[t] = std::uint16_t(std::lround(std::max(0.0, overlap) / step * 256));
             sum += w[t];
             if (w[t] > w[largest]) largest = t;
@@ -114,11 +115,21 @@ void horizontalPass(const std::uint16_t* row, const BgrScaler::Filter& filter, i
 template <template <int> class Pass, class... Args>
 void withTaps(int taps, Args&&... args) {
     switch (taps) {
-    case 1: Pass<1>::run(args...); break;
-    case 2: Pass<2>::run(args...); break;
-    case 3: Pass<3>::run(args...); break;
-    case 4: Pass<4>::run(args...); break;
-    default: Pass<0>::run(args...); break;
+        case 1:
+            Pass<1>::run(args...);
+            break;
+        case 2:
+            Pass<2>::run(args...);
+            break;
+        case 3:
+            Pass<3>::run(args...);
+            break;
+        case 4:
+            Pass<4>::run(args...);
+            break;
+        default:
+            Pass<0>::run(args...);
+            break;
     }
 }
 
@@ -143,7 +154,8 @@ void horizontalPass<2>(const std::uint16_t* row, const BgrScaler::Filter& filter
         std::memcpy(&weights, spread, sizeof weights);
         const U16x8 weighted = pixels * weights;
         const U16x4 sum = __builtin_shufflevector(weighted, weighted, 0, 1, 2, 3) +
-                          __builtin_shufflevector(weighted, weighted, 4, 5, 6, 7) + U16x4{128, 128, 128, 0};
+                          __builtin_shufflevector(weighted, weighted, 4, 5, 6, 7) +
+                          U16x4{128, 128, 128, 0};
         U8x4 bytes = __builtin_convertvector(sum >> 8, U8x4);
         bytes[3] = 0;
         std::memcpy(out + x * 4, &bytes, sizeof bytes);
@@ -152,7 +164,8 @@ void horizontalPass<2>(const std::uint16_t* row, const BgrScaler::Filter& filter
 
 template <int Taps>
 struct Horizontal {
-    static void run(const std::uint16_t* row, const BgrScaler::Filter& filter, int width, std::uint8_t* out) {
+    static void run(const std::uint16_t* row, const BgrScaler::Filter& filter, int width,
+                    std::uint8_t* out) {
         horizontalPass<Taps>(row, filter, width, out);
     }
 };
@@ -166,9 +179,10 @@ void BgrScaler::scale(const std::uint8_t* source, int sourceStride, std::uint8_t
     for (int y = 0; y < target_.height; ++y) {
         // The rows first, so that each source row is read while it is in the cache...
         const int first = rows_.first[std::size_t(y)];
-        for (int t = 0; t < rows_.taps; ++t) rows[std::size_t(t)] = source + std::ptrdiff_t(first + t) * sourceStride;
-        withTaps<Vertical>(rows_.taps, rows.data(), &rows_.weights[std::size_t(y) * rows_.taps], rows_.taps,
-                           values, row_.data());
+        for (int t = 0; t < rows_.taps; ++t)
+            rows[std::size_t(t)] = source + std::ptrdiff_t(first + t) * sourceStride;
+        withTaps<Vertical>(rows_.taps, rows.data(), &rows_.weights[std::size_t(y) * rows_.taps],
+                           rows_.taps, values, row_.data());
         // ...then the columns of that one row.
         withTaps<Horizontal>(columns_.taps, row_.data(), columns_, target_.width,
                              target + std::ptrdiff_t(y) * targetStride);

@@ -18,7 +18,8 @@ public:
 
     // Rows are `stride` bytes apart and may run either way (a negative stride for rows that
     // lie bottom-up).
-    void scale(const std::uint8_t* source, int sourceStride, std::uint8_t* target, int targetStride);
+    void scale(const std::uint8_t* source, int sourceStride, std::uint8_t* target,
+               int targetStride);
 
     // The weights of one direction: for each target index, the first source index and
     // `taps` weights that sum to 256.

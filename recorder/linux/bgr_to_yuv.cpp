@@ -11,7 +11,8 @@ inline std::uint8_t luma(int b, int g, int r) {
 }
 
 void lumaRow(const std::uint8_t* pixels, int width, std::uint8_t* out) {
-    for (int x = 0; x < width; ++x) out[x] = luma(pixels[4 * x], pixels[4 * x + 1], pixels[4 * x + 2]);
+    for (int x = 0; x < width; ++x)
+        out[x] = luma(pixels[4 * x], pixels[4 * x + 1], pixels[4 * x + 2]);
 }
 
 // From the sums of four samples of each channel.
@@ -35,15 +36,16 @@ void chromaRow(const std::uint8_t* upper, const std::uint8_t* lower, int pairs, 
 
 }  // namespace
 
-void convertBgrToYuv420(const std::uint8_t* top, int stride, FrameSize size, std::uint8_t* const planes[3],
-                        const int linesizes[3]) {
+void convertBgrToYuv420(const std::uint8_t* top, int stride, FrameSize size,
+                        std::uint8_t* const planes[3], const int linesizes[3]) {
     const int pairs = size.width / 2;
     for (int y = 0; y < size.height; y += 2) {
         const std::uint8_t* upper = top + std::ptrdiff_t(y) * stride;
         // An odd last row and an odd last column stand in for their missing neighbours.
         const std::uint8_t* lower = y + 1 < size.height ? upper + stride : upper;
         lumaRow(upper, size.width, planes[0] + std::ptrdiff_t(y) * linesizes[0]);
-        if (y + 1 < size.height) lumaRow(lower, size.width, planes[0] + std::ptrdiff_t(y + 1) * linesizes[0]);
+        if (y + 1 < size.height)
+            lumaRow(lower, size.width, planes[0] + std::ptrdiff_t(y + 1) * linesizes[0]);
         std::uint8_t* u = planes[1] + std::ptrdiff_t(y / 2) * linesizes[1];
         std::uint8_t* v = planes[2] + std::ptrdiff_t(y / 2) * linesizes[2];
         chromaRow(upper, lower, pairs, u, v);

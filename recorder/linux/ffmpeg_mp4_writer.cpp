@@ -5,11 +5,11 @@
 #include "recorder/linux/bgr_to_yuv.h"
 #include "recorder/linux/errno_hresult.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <thread>
-#include <sys/stat.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -189,12 +189,14 @@ private:
         // A 720p stream at 15 frames per second needs only a few encoder threads; one per
         // core, as the encoder would choose by itself, costs hundreds of megabytes of frames
         // and more time in keeping them in step than it saves.
-        video_->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, kEncoderThreads));
+        video_->thread_count =
+            int(std::clamp(std::thread::hardware_concurrency(), 1u, kEncoderThreads));
         if (format_->oformat->flags & AVFMT_GLOBALHEADER) {
             video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         }
 
-        videoStream_ = checkNotNull(avformat_new_stream(format_.get(), nullptr), stage::videoStream);
+        videoStream_ =
+            checkNotNull(avformat_new_stream(format_.get(), nullptr), stage::videoStream);
         videoStream_->time_base = kFrameTimeBase;
 
         videoFrame_.reset(checkNotNull(av_frame_alloc(), stage::videoInput));
@@ -221,7 +223,8 @@ private:
             audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         }
 
-        audioStream_ = checkNotNull(avformat_new_stream(format_.get(), nullptr), stage::audioStream);
+        audioStream_ =
+            checkNotNull(avformat_new_stream(format_.get(), nullptr), stage::audioStream);
         audioStream_->time_base = kAudioTimeBase;
 
         check(avcodec_open2(audio_.get(), codec, nullptr), stage::audioConverter);
@@ -273,7 +276,8 @@ private:
         if (av_audio_fifo_write(fifo_.get(), planes, frames) < frames) {
             throw Failure(stage::sampleBuffer, kOutOfMemory);
         }
-        while (av_audio_fifo_size(fifo_.get()) >= audio_->frame_size) encodeAudioFrame(audio_->frame_size);
+        while (av_audio_fifo_size(fifo_.get()) >= audio_->frame_size)
+            encodeAudioFrame(audio_->frame_size);
     }
 
     // The last, shorter frame of the run, padded with silence for an encoder that only takes

@@ -8,11 +8,14 @@ extern "C" {
 
 namespace kelo::recorder {
 
-void FrameBuffer::Free::operator()(std::uint32_t* p) const { av_free(p); }
+void FrameBuffer::Free::operator()(std::uint32_t* p) const {
+    av_free(p);
+}
 
 FrameBuffer::FrameBuffer(FrameSize size) : size_(size) {
     if (size.width <= 0 || size.height <= 0) throw Failure(stage::displayBuffer, kFail);
-    pixels_.reset(static_cast<std::uint32_t*>(av_mallocz(std::size_t(size.width) * size.height * 4)));
+    pixels_.reset(
+        static_cast<std::uint32_t*>(av_mallocz(std::size_t(size.width) * size.height * 4)));
     if (!pixels_) throw Failure(stage::displayBuffer, kFail);
 }
 

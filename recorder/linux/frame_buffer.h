@@ -18,7 +18,8 @@ public:
     // The row shown at the top of the picture and the step to the next one below it: the
     // rows lie bottom-up, as in a bitmap.
     std::uint8_t* topRow() {
-        return reinterpret_cast<std::uint8_t*>(pixels_.get()) + std::size_t(size_.height - 1) * stride();
+        return reinterpret_cast<std::uint8_t*>(pixels_.get()) +
+               std::size_t(size_.height - 1) * stride();
     }
     int topDownStride() const { return -stride(); }
 

@@ -6,11 +6,11 @@
 #include "recorder/linux/pulse_audio_capture.h"
 #include "recorder/linux/x11_display_capture.h"
 
-#include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <ctime>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -77,7 +77,8 @@ std::int64_t PosixMonotonicClock::nowNanoseconds() {
 void PosixMonotonicClock::sleepFor(std::chrono::nanoseconds duration) {
     // A signal cuts the pause short, which only brings the next look at the stop request
     // forward.
-    const timespec pause{time_t(duration.count() / 1'000'000'000), long(duration.count() % 1'000'000'000)};
+    const timespec pause{time_t(duration.count() / 1'000'000'000),
+                         long(duration.count() % 1'000'000'000)};
     ::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
 }
 

@@ -3,11 +3,11 @@
 #include "recorder/core/run_recording.h"
 #include "recorder/linux/linux_platform.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -15,7 +15,9 @@ namespace {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop request is set from a signal");
 
-extern "C" void requestStop(int) { stopRequested.store(true); }
+extern "C" void requestStop(int) {
+    stopRequested.store(true);
+}
 
 // Straight to the descriptor, so every line reaches the parent the moment it is written.
 void writeToStandardOutput(std::string_view text) {

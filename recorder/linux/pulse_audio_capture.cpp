@@ -14,15 +14,23 @@ namespace kelo::recorder {
 
 HResult hresultFromPulseError(int error) {
     switch (error) {
-    case PA_ERR_ACCESS: return hresultFromWin32(5);  // E_ACCESSDENIED
-    case PA_ERR_INVALID: return kInvalidArgument;
-    case PA_ERR_NOENTITY: return hresultFromWin32(1168);  // E_NOTFOUND
-    case PA_ERR_NOTSUPPORTED: return kNotImplemented;
-    case PA_ERR_TIMEOUT: return hresultFromWin32(1460);  // ERROR_TIMEOUT
-    case PA_ERR_CONNECTIONREFUSED: return 0x88890010;  // the audio service is not running
-    case PA_ERR_CONNECTIONTERMINATED:
-    case PA_ERR_KILLED: return 0x88890004;  // the device went away
-    default: return kFail;
+        case PA_ERR_ACCESS:
+            return hresultFromWin32(5);  // E_ACCESSDENIED
+        case PA_ERR_INVALID:
+            return kInvalidArgument;
+        case PA_ERR_NOENTITY:
+            return hresultFromWin32(1168);  // E_NOTFOUND
+        case PA_ERR_NOTSUPPORTED:
+            return kNotImplemented;
+        case PA_ERR_TIMEOUT:
+            return hresultFromWin32(1460);  // ERROR_TIMEOUT
+        case PA_ERR_CONNECTIONREFUSED:
+            return 0x88890010;  // the audio service is not running
+        case PA_ERR_CONNECTIONTERMINATED:
+        case PA_ERR_KILLED:
+            return 0x88890004;  // the device went away
+        default:
+            return kFail;
     }
 }
 
@@ -39,11 +47,14 @@ constexpr pa_usec_t kFragment = 10'000;
 pa_sample_spec streamSpecFor(const pa_sample_spec& device) {
     pa_sample_spec spec = device;
     switch (device.format) {
-    case PA_SAMPLE_FLOAT32LE:
-    case PA_SAMPLE_S16LE:
-    case PA_SAMPLE_S24LE:
-    case PA_SAMPLE_S32LE: break;
-    default: spec.format = PA_SAMPLE_FLOAT32LE; break;
+        case PA_SAMPLE_FLOAT32LE:
+        case PA_SAMPLE_S16LE:
+        case PA_SAMPLE_S24LE:
+        case PA_SAMPLE_S32LE:
+            break;
+        default:
+            spec.format = PA_SAMPLE_FLOAT32LE;
+            break;
     }
     return spec;
 }
@@ -145,9 +156,7 @@ public:
         }
     }
 
-    HResult contextError() const {
-        return hresultFromPulseError(pa_context_errno(context_.get()));
-    }
+    HResult contextError() const { return hresultFromPulseError(pa_context_errno(context_.get())); }
 
 private:
     // Runs the loop until `done` holds, for kOpenTimeout at most.

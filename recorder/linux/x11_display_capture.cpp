@@ -47,18 +47,19 @@ AVPixelFormat pixelFormatOf(const XImage& image) {
         return image.red_mask == r && image.green_mask == g && image.blue_mask == b;
     };
     switch (image.bits_per_pixel) {
-    case 32:
-        if (masks(0xFF0000, 0xFF00, 0xFF)) return lsb ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
-        if (masks(0xFF, 0xFF00, 0xFF0000)) return lsb ? AV_PIX_FMT_RGB0 : AV_PIX_FMT_0BGR;
-        break;
-    case 24:
-        if (masks(0xFF0000, 0xFF00, 0xFF)) return lsb ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_RGB24;
-        break;
-    case 16:
-        if (masks(0xF800, 0x7E0, 0x1F)) return lsb ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB565BE;
-        if (masks(0x7C00, 0x3E0, 0x1F)) return lsb ? AV_PIX_FMT_RGB555LE : AV_PIX_FMT_RGB555BE;
-        break;
-    default: break;
+        case 32:
+            if (masks(0xFF0000, 0xFF00, 0xFF)) return lsb ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
+            if (masks(0xFF, 0xFF00, 0xFF0000)) return lsb ? AV_PIX_FMT_RGB0 : AV_PIX_FMT_0BGR;
+            break;
+        case 24:
+            if (masks(0xFF0000, 0xFF00, 0xFF)) return lsb ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_RGB24;
+            break;
+        case 16:
+            if (masks(0xF800, 0x7E0, 0x1F)) return lsb ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB565BE;
+            if (masks(0x7C00, 0x3E0, 0x1F)) return lsb ? AV_PIX_FMT_RGB555LE : AV_PIX_FMT_RGB555BE;
+            break;
+        default:
+            break;
     }
     return AV_PIX_FMT_NONE;
 }
@@ -192,16 +193,15 @@ private:
     // Scales the whole screen into the frame buffer, whose rows lie bottom-up.
     void scale(const XImage& image) {
         if (fastScaler_) {
-            fastScaler_->scale(reinterpret_cast<const std::uint8_t*>(image.data), image.bytes_per_line,
-                               frame_.topRow(), frame_.topDownStride());
+            fastScaler_->scale(reinterpret_cast<const std::uint8_t*>(image.data),
+                               image.bytes_per_line, frame_.topRow(), frame_.topDownStride());
             return;
         }
         const std::uint8_t* source[4] = {reinterpret_cast<const std::uint8_t*>(image.data)};
         const int sourceStride[4] = {image.bytes_per_line};
         std::uint8_t* target[4] = {frame_.topRow()};
         const int targetStride[4] = {frame_.topDownStride()};
-        sws_scale(scaler_.get(), source, sourceStride, 0, sourceSize_.height, target,
-                  targetStride);
+        sws_scale(scaler_.get(), source, sourceStride, 0, sourceSize_.height, target, targetStride);
     }
 
     Connection connection_;
@@ -215,7 +215,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DisplayCapture> openSelfTestFrame() { return std::make_unique<SelfTestFrame>(); }
+std::unique_ptr<DisplayCapture> openSelfTestFrame() {
+    return std::make_unique<SelfTestFrame>();
+}
 
 std::unique_ptr<DisplayCapture> openX11DisplayCapture() {
     Display* display = XOpenDisplay(nullptr);

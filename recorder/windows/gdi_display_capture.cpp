@@ -13,7 +13,8 @@ public:
         if (!selfTest) {
             sourceWidth_ = GetSystemMetrics(SM_CXSCREEN);
             sourceHeight_ = GetSystemMetrics(SM_CYSCREEN);
-            if (sourceWidth_ <= 0 || sourceHeight_ <= 0) throw Failure(stage::displayUnavailable, kFail);
+            if (sourceWidth_ <= 0 || sourceHeight_ <= 0)
+                throw Failure(stage::displayUnavailable, kFail);
             output_ = fitDisplay(sourceWidth_, sourceHeight_);
         }
         screen_ = GetDC(nullptr);
@@ -27,7 +28,8 @@ public:
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        bitmap_ = screen_ ? CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+        bitmap_ =
+            screen_ ? CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
         pixels_ = static_cast<std::uint32_t*>(bits);
         if (!screen_ || !memory_ || !bitmap_ || !pixels_) {
             release();

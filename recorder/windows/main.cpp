@@ -4,7 +4,9 @@
 #include "recorder/core/run_recording.h"
 #include "recorder/windows/windows_platform.h"
 
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <atomic>
@@ -17,7 +19,9 @@ namespace {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop request is set from a signal");
 
-extern "C" void requestStop(int) { stopRequested.store(true); }
+extern "C" void requestStop(int) {
+    stopRequested.store(true);
+}
 
 // Straight to the handle the parent gave, so every line reaches it at once; without one the
 // lines go nowhere.
@@ -26,7 +30,8 @@ void writeToStandardOutput(std::string_view text) {
     if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
     while (!text.empty()) {
         DWORD written = 0;
-        if (!WriteFile(output, text.data(), DWORD(text.size()), &written, nullptr) || written == 0) return;
+        if (!WriteFile(output, text.data(), DWORD(text.size()), &written, nullptr) || written == 0)
+            return;
         text.remove_prefix(written);
     }
 }

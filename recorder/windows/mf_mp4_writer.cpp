@@ -3,7 +3,9 @@
 #include "recorder/core/failure.h"
 #include "recorder/windows/com_ptr.h"
 
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
 #include <mfapi.h>
 #include <mfidl.h>
 #include <mfreadwrite.h>
@@ -23,13 +25,15 @@ ComPtr<IMFMediaType> newMediaType(std::string_view stage) {
     return type;
 }
 
-ComPtr<IMFMediaType> videoType(const GUID& subtype, FrameSize size, bool encoded, std::string_view stage) {
+ComPtr<IMFMediaType> videoType(const GUID& subtype, FrameSize size, bool encoded,
+                               std::string_view stage) {
     ComPtr<IMFMediaType> type = newMediaType(stage);
     check(type->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video), stage);
     check(type->SetGUID(MF_MT_SUBTYPE, subtype), stage);
     if (encoded) check(type->SetUINT32(MF_MT_AVG_BITRATE, 1'600'000), stage);
     check(type->SetUINT32(MF_MT_INTERLACE_MODE, MFVideoInterlace_Progressive), stage);
-    check(MFSetAttributeSize(type.get(), MF_MT_FRAME_SIZE, UINT32(size.width), UINT32(size.height)), stage);
+    check(MFSetAttributeSize(type.get(), MF_MT_FRAME_SIZE, UINT32(size.width), UINT32(size.height)),
+          stage);
     check(MFSetAttributeRatio(type.get(), MF_MT_FRAME_RATE, 15, 1), stage);
     check(MFSetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, 1, 1), stage);
     return type;
@@ -56,7 +60,8 @@ public:
     MfMp4Writer(const NativeString& path, FrameSize size) {
         ComPtr<IMFAttributes> attributes;
         check(MFCreateAttributes(attributes.put(), 2), stage::encoderAttributes);
-        check(attributes->SetUINT32(MF_READWRITE_ENABLE_HARDWARE_TRANSFORMS, TRUE), stage::encoderAttributes);
+        check(attributes->SetUINT32(MF_READWRITE_ENABLE_HARDWARE_TRANSFORMS, TRUE),
+              stage::encoderAttributes);
         // The container follows from the ".mp4" extension.
         check(MFCreateSinkWriterFromURL(path.c_str(), nullptr, attributes.get(), writer_.put()),
               stage::mp4File);
@@ -64,12 +69,14 @@ public:
         const auto videoOut = videoType(MFVideoFormat_H264, size, true, stage::videoType);
         check(writer_->AddStream(videoOut.get(), &videoStream_), stage::videoStream);
         const auto videoIn = videoType(MFVideoFormat_RGB32, size, false, stage::videoInput);
-        check(writer_->SetInputMediaType(videoStream_, videoIn.get(), nullptr), stage::videoConverter);
+        check(writer_->SetInputMediaType(videoStream_, videoIn.get(), nullptr),
+              stage::videoConverter);
 
         const auto audioOut = audioType(MFAudioFormat_AAC, true, stage::audioType);
         check(writer_->AddStream(audioOut.get(), &audioStream_), stage::audioStream);
         const auto audioIn = audioType(MFAudioFormat_PCM, false, stage::audioInput);
-        check(writer_->SetInputMediaType(audioStream_, audioIn.get(), nullptr), stage::audioConverter);
+        check(writer_->SetInputMediaType(audioStream_, audioIn.get(), nullptr),
+              stage::audioConverter);
 
         check(writer_->BeginWriting(), stage::encoderStart);
     }

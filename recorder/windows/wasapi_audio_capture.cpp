@@ -3,7 +3,9 @@
 #include "recorder/core/failure.h"
 #include "recorder/windows/com_ptr.h"
 
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
 #include <audioclient.h>
 #include <initguid.h>
 #include <ksmedia.h>
@@ -35,7 +37,8 @@ MixFormat describe(const WAVEFORMATEX& wave) {
         format.extensionSize = wave.cbSize;
         if (wave.cbSize >= 22) {
             const auto& extensible = reinterpret_cast<const WAVEFORMATEXTENSIBLE&>(wave);
-            format.floatSubFormat = IsEqualGUID(extensible.SubFormat, KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
+            format.floatSubFormat =
+                IsEqualGUID(extensible.SubFormat, KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
         }
     }
     return format;
@@ -43,13 +46,17 @@ MixFormat describe(const WAVEFORMATEX& wave) {
 
 class WasapiSource final : public CapturedAudioSource {
 public:
-    WasapiSource(ComPtr<IAudioClient> client, std::unique_ptr<WAVEFORMATEX, MixFormatDeleter> mixFormat,
-                 bool loopback)
-        : client_(std::move(client)), mixFormat_(std::move(mixFormat)), source_(describe(*mixFormat_)) {
-        check(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, loopback ? AUDCLNT_STREAMFLAGS_LOOPBACK : 0,
-                                  kBufferDuration, 0, mixFormat_.get(), nullptr),
+    WasapiSource(ComPtr<IAudioClient> client,
+                 std::unique_ptr<WAVEFORMATEX, MixFormatDeleter> mixFormat, bool loopback)
+        : client_(std::move(client)),
+          mixFormat_(std::move(mixFormat)),
+          source_(describe(*mixFormat_)) {
+        check(client_->Initialize(AUDCLNT_SHAREMODE_SHARED,
+                                  loopback ? AUDCLNT_STREAMFLAGS_LOOPBACK : 0, kBufferDuration, 0,
+                                  mixFormat_.get(), nullptr),
               stage::audioInitialize);
-        check(client_->GetService(__uuidof(IAudioCaptureClient), capture_.putVoid()), stage::audioCapture);
+        check(client_->GetService(__uuidof(IAudioCaptureClient), capture_.putVoid()),
+              stage::audioCapture);
     }
 
     ~WasapiSource() override {

@@ -5,7 +5,9 @@
 #include "recorder/windows/mf_mp4_writer.h"
 #include "recorder/windows/wasapi_audio_capture.h"
 
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
 #include <mfapi.h>
 #include <objbase.h>
 #include <timeapi.h>
@@ -20,7 +22,8 @@ bool Win32OutputPathProbe::isPlainFolder(const NativeString& folder) {
 void Win32OutputPathProbe::createNewFile(const NativeString& path) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw Failure(stage::newOutputFile, hresultFromWin32(GetLastError()));
+    if (file == INVALID_HANDLE_VALUE)
+        throw Failure(stage::newOutputFile, hresultFromWin32(GetLastError()));
     // The sink writer opens the path again by name.
     CloseHandle(file);
 }
@@ -30,7 +33,8 @@ void WindowsPlatform::checkOutputPath(const NativeString& path) {
 }
 
 void WindowsPlatform::startMedia() {
-    throwIfFailed(static_cast<HResult>(CoInitializeEx(nullptr, COINIT_MULTITHREADED)), stage::comInitialize);
+    throwIfFailed(static_cast<HResult>(CoInitializeEx(nullptr, COINIT_MULTITHREADED)),
+                  stage::comInitialize);
     const HRESULT started = MFStartup(0x20070, MFSTARTUP_FULL);
     if (FAILED(started)) {
         CoUninitialize();
@@ -47,7 +51,8 @@ std::unique_ptr<DisplayCapture> WindowsPlatform::openDisplayCapture(bool selfTes
     return openGdiDisplayCapture(selfTest);
 }
 
-std::unique_ptr<Mp4Writer> WindowsPlatform::openMp4Writer(const NativeString& path, FrameSize size) {
+std::unique_ptr<Mp4Writer> WindowsPlatform::openMp4Writer(const NativeString& path,
+                                                          FrameSize size) {
     return openMfMp4Writer(path, size);
 }
 
@@ -62,7 +67,9 @@ PerformanceCounterClock::PerformanceCounterClock() {
     timeBeginPeriod(1);
 }
 
-PerformanceCounterClock::~PerformanceCounterClock() { timeEndPeriod(1); }
+PerformanceCounterClock::~PerformanceCounterClock() {
+    timeEndPeriod(1);
+}
 
 std::int64_t PerformanceCounterClock::nowNanoseconds() {
     LARGE_INTEGER counter;

@@ -15,9 +15,8 @@ TEST(AudioChunk, Pcm16ClampsScalesAndTruncatesTowardZero) {
         float value;
         std::int16_t pcm;
     } cases[] = {
-        {0.0f, 0},        {1.0f, 32767},      {-1.0f, -32767}, {1.7f, 32767},
-        {-3.0f, -32767},  {0.5f, 16383},      {-0.5f, -16383}, {0.00003f, 0},
-        {-0.00003f, 0},   {1.0f / 32767, 1},
+        {0.0f, 0},     {1.0f, 32767},   {-1.0f, -32767}, {1.7f, 32767},  {-3.0f, -32767},
+        {0.5f, 16383}, {-0.5f, -16383}, {0.00003f, 0},   {-0.00003f, 0}, {1.0f / 32767, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(toPcm16(c.value), c.pcm) << c.value;
 }
@@ -39,8 +38,8 @@ TEST(AudioChunk, LiveMixAddsTheSourcesAndClipsAtFullScale) {
     mixLiveChunk(chunk, system, &microphone);
     EXPECT_EQ(chunk[0], toPcm16(0.75f));
     EXPECT_EQ(chunk[1], toPcm16(0.25f));
-    EXPECT_EQ(chunk[2], 32767);   // clipped
-    EXPECT_EQ(chunk[3], -32767);  // clipped
+    EXPECT_EQ(chunk[2], 32767);          // clipped
+    EXPECT_EQ(chunk[3], -32767);         // clipped
     EXPECT_EQ(chunk[4], toPcm16(0.1f));  // the system audio ran out: silence from it
     EXPECT_EQ(chunk[5], toPcm16(0.1f));
     for (std::size_t i = 6; i < chunk.size(); ++i) ASSERT_EQ(chunk[i], 0) << i;
@@ -71,7 +70,9 @@ TEST(AudioChunk, SelfTestToneIs440HzAtATenthOfFullScale) {
 TEST(SelfTestPicture, RedBandMovesPerSlotOverGreenAndBlueHalves) {
     const FrameSize size{1280, 720};
     std::vector<std::uint32_t> pixels(std::size_t(size.width) * size.height, 0xDEADBEEF);
-    const auto at = [&](int row, int column) { return pixels[std::size_t(row) * size.width + column]; };
+    const auto at = [&](int row, int column) {
+        return pixels[std::size_t(row) * size.width + column];
+    };
     const struct {
         std::uint64_t slot;
         int bandStart;

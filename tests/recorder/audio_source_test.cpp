@@ -16,7 +16,9 @@ MixFormat pcm(std::uint16_t bits, std::uint16_t channels, std::uint32_t rate) {
     return test::pcmFormat(bits, channels, rate);
 }
 
-MixFormat ieeeFloat(std::uint16_t channels, std::uint32_t rate) { return test::floatFormat(channels, rate); }
+MixFormat ieeeFloat(std::uint16_t channels, std::uint32_t rate) {
+    return test::floatFormat(channels, rate);
+}
 
 MixFormat extensible(bool isFloat, std::uint16_t bits, std::uint16_t extensionSize = 22) {
     MixFormat f = pcm(bits, 2, 48'000);
@@ -57,15 +59,34 @@ TEST(MixFormat, SupportedAndRefusedFormats) {
         {"8 kHz", pcm(16, 2, 8'000), true, false},
         {"192 kHz", ieeeFloat(2, 192'000), true, true},
         {"8-bit", pcm(8, 2, 48'000), false, false},
-        {"24-bit float", [] { auto f = ieeeFloat(2, 48'000); f.bitsPerSample = 24; f.blockAlign = 6; return f; }(), false, false},
+        {"24-bit float",
+         [] {
+             auto f = ieeeFloat(2, 48'000);
+             f.bitsPerSample = 24;
+             f.blockAlign = 6;
+             return f;
+         }(),
+         false, false},
         {"17 channels", pcm(16, 17, 48'000), false, false},
         {"no channels", pcm(16, 0, 48'000), false, false},
         {"7,999 Hz", pcm(16, 2, 7'999), false, false},
         {"192,001 Hz", pcm(16, 2, 192'001), false, false},
         {"short extension", extensible(true, 32, 21), false, false},
         {"extensible 64-bit float", extensible(true, 64), false, false},
-        {"ADPCM tag", [] { auto f = pcm(16, 2, 48'000); f.formatTag = 2; return f; }(), false, false},
-        {"block shorter than a frame", [] { auto f = pcm(16, 2, 48'000); f.blockAlign = 2; return f; }(), false, false},
+        {"ADPCM tag",
+         [] {
+             auto f = pcm(16, 2, 48'000);
+             f.formatTag = 2;
+             return f;
+         }(),
+         false, false},
+        {"block shorter than a frame",
+         [] {
+             auto f = pcm(16, 2, 48'000);
+             f.blockAlign = 2;
+             return f;
+         }(),
+         false, false},
     };
     for (const auto& c : cases) {
         if (c.accepted) {
@@ -97,7 +118,8 @@ TEST(AudioSource, SampleConversionsClampAndDropNonFiniteValues) {
     {
         AudioSource source(pcm(24, 1, 48'000));
         // 0x400000 = +0.5, 0x800000 = -1, 0xFFFFFF = -1/8388608, little-endian.
-        const std::vector<std::uint8_t> data = {0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF};
+        const std::vector<std::uint8_t> data = {0x00, 0x00, 0x40, 0x00, 0x00,
+                                                0x80, 0xFF, 0xFF, 0xFF};
         source.appendPacket({data.data(), 3});
         const auto v = drainAll(source);
         ASSERT_EQ(v.size(), 6u);
@@ -107,7 +129,8 @@ TEST(AudioSource, SampleConversionsClampAndDropNonFiniteValues) {
     }
     {
         AudioSource source(pcm(32, 1, 48'000));
-        const auto data = bytesOf<std::int32_t>({1 << 30, std::numeric_limits<std::int32_t>::min()});
+        const auto data =
+            bytesOf<std::int32_t>({1 << 30, std::numeric_limits<std::int32_t>::min()});
         source.appendPacket({data.data(), 2});
         const auto v = drainAll(source);
         EXPECT_FLOAT_EQ(v[0], 0.5f);
@@ -115,7 +138,8 @@ TEST(AudioSource, SampleConversionsClampAndDropNonFiniteValues) {
     }
     {
         AudioSource source(ieeeFloat(1, 48'000));
-        const auto data = bytesOf<float>({std::nanf(""), std::numeric_limits<float>::infinity(), 2.5f, -7.0f, 0.25f});
+        const auto data = bytesOf<float>(
+            {std::nanf(""), std::numeric_limits<float>::infinity(), 2.5f, -7.0f, 0.25f});
         source.appendPacket({data.data(), 5});
         const auto v = drainAll(source);
         ASSERT_EQ(v.size(), 10u);
@@ -176,8 +200,9 @@ TEST(AudioSource, RateConversionCarriesTheReadPositionAcrossPackets) {
         const double position = out * 0.91875;
         // Within a packet the value is linear in the position; at a packet's last frame it
         // holds that frame's value.
-        const double expected =
-            position >= 299 && position < 300 ? 0.299 : (position >= 440 ? 0.440 : position / 1000.0);
+        const double expected = position >= 299 && position < 300
+                                    ? 0.299
+                                    : (position >= 440 ? 0.440 : position / 1000.0);
         EXPECT_NEAR(v[2 * out], expected, 1e-6) << out;
         EXPECT_EQ(v[2 * out], v[2 * out + 1]);
     }

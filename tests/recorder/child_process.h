@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace kelo::recorder::test {

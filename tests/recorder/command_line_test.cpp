@@ -50,7 +50,8 @@ TEST(CommandLine, UsageErrors) {
 }
 
 TEST(CommandLine, WideArguments) {
-    const std::vector<std::wstring> arguments = {L"--output", L"C:\\Videos\\\u1000.mp4", L"--microphone"};
+    const std::vector<std::wstring> arguments = {L"--output", L"C:\\Videos\\\u1000.mp4",
+                                                 L"--microphone"};
     const auto parsed = parseCommandLine<std::wstring>(arguments);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->outputPath, L"C:\\Videos\\\u1000.mp4");

@@ -4,13 +4,13 @@
 #include "recorder/core/recording_platform.h"
 #include "tests/recorder/mix_formats.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,7 +175,8 @@ public:
     }
     std::unique_ptr<Mp4Writer> openMp4Writer(const NativeString&, FrameSize size) override {
         fail.at("writer", stage::mp4File);
-        log.events.push_back("writer " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        log.events.push_back("writer " + std::to_string(size.width) + "x" +
+                             std::to_string(size.height));
         return std::make_unique<FakeWriter>(log, fail, clock_);
     }
     std::unique_ptr<LiveAudio> openAudio(bool microphone) override {

@@ -41,12 +41,14 @@ TEST(BgrScaler, AreaWeightsCoverEachTargetPixelsShareOfTheSource) {
 TEST(BgrScaler, FlatColoursStayExactAndBlocksAverage) {
     const struct {
         FrameSize from, to;
-    } sizes[] = {{{1920, 1080}, {1280, 720}}, {{3440, 1440}, {1280, 534}}, {{1023, 575}, {1022, 574}},
-                 {{64, 32}, {64, 32}}, {{3840, 2160}, {1280, 720}}, {{1280, 1024}, {900, 720}}};
+    } sizes[] = {{{1920, 1080}, {1280, 720}}, {{3440, 1440}, {1280, 534}},
+                 {{1023, 575}, {1022, 574}},  {{64, 32}, {64, 32}},
+                 {{3840, 2160}, {1280, 720}}, {{1280, 1024}, {900, 720}}};
     for (const auto& s : sizes) {
         const Picture flat(std::size_t(s.from.width) * s.from.height, 0xFF3C7A19);
         for (std::uint32_t pixel : scaled(flat, s.from, s.to)) {
-            ASSERT_EQ(pixel, 0x003C7A19u) << s.from.width << "x" << s.from.height;  // fourth byte cleared
+            ASSERT_EQ(pixel, 0x003C7A19u)
+                << s.from.width << "x" << s.from.height;  // fourth byte cleared
         }
     }
     // Halving: every target pixel is the mean of its two-by-two block, within the one step
@@ -64,7 +66,8 @@ TEST(BgrScaler, WritesBottomUpRowsThroughANegativeStride) {
     const FrameSize size{8, 4};
     Picture source(32);
     for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 8; ++column) source[std::size_t(row * 8 + column)] = std::uint32_t(row * 16 + column);
+        for (int column = 0; column < 8; ++column)
+            source[std::size_t(row * 8 + column)] = std::uint32_t(row * 16 + column);
     }
     BgrScaler scaler(size, size);
     Picture target(32);
@@ -72,7 +75,8 @@ TEST(BgrScaler, WritesBottomUpRowsThroughANegativeStride) {
     scaler.scale(reinterpret_cast<const std::uint8_t*>(source.data()), 32, bytes + 3 * 32, -32);
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 8; ++column) {
-            EXPECT_EQ(target[std::size_t((3 - row) * 8 + column)], source[std::size_t(row * 8 + column)]);
+            EXPECT_EQ(target[std::size_t((3 - row) * 8 + column)],
+                      source[std::size_t(row * 8 + column)]);
         }
     }
 }
@@ -91,7 +95,8 @@ TEST(BgrToYuv, StudioRangeBt601WithTwoByTwoChroma) {
         std::vector<std::uint8_t> y(8), u(2), v(2);
         std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
         const int linesizes[3] = {4, 2, 2};
-        convertBgrToYuv420(reinterpret_cast<const std::uint8_t*>(picture.data()), 16, size, planes, linesizes);
+        convertBgrToYuv420(reinterpret_cast<const std::uint8_t*>(picture.data()), 16, size, planes,
+                           linesizes);
         EXPECT_EQ(y[0], c.y) << std::hex << c.bgr;
         EXPECT_EQ(y[7], c.y) << std::hex << c.bgr;
         EXPECT_EQ(u[1], c.u) << std::hex << c.bgr;
@@ -108,7 +113,8 @@ TEST(BgrToYuv, ReadsBottomUpRowsAndHandlesOddSizes) {
     const int linesizes[3] = {3, 2, 2};
     const auto* top = reinterpret_cast<const std::uint8_t*>(memory.data()) + 2 * 12;
     convertBgrToYuv420(top, -12, size, planes, linesizes);
-    EXPECT_EQ(std::vector<int>(y.begin(), y.end()), (std::vector<int>{235, 235, 235, 16, 16, 16, 16, 16, 16}));
+    EXPECT_EQ(std::vector<int>(y.begin(), y.end()),
+              (std::vector<int>{235, 235, 235, 16, 16, 16, 16, 16, 16}));
     EXPECT_EQ(u[0], 128);
     EXPECT_EQ(u[1], 128);  // the odd last column
     EXPECT_EQ(u[2], 128);  // the odd last row

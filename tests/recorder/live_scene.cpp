@@ -3,21 +3,23 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kelo::recorder::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool processAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+bool processAlive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
 
 }  // namespace
 
@@ -27,8 +29,8 @@ PulseServer::PulseServer(const std::string& folder) : runtimeFolder_(folder + "/
     ::mkdir(home.c_str(), 0700);
     // The daemon returns once it is up; its own process id is left in the runtime folder.
     const Finished started = runToEnd(
-        {"pulseaudio", "--daemonize=yes", "--system=false", "--exit-idle-time=-1", "--disallow-exit",
-         "-n", "--load=module-native-protocol-unix",
+        {"pulseaudio", "--daemonize=yes", "--system=false", "--exit-idle-time=-1",
+         "--disallow-exit", "-n", "--load=module-native-protocol-unix",
          std::string("--load=module-null-sink sink_name=") + kSinkName + " rate=48000 channels=2",
          "--log-target=file:" + folder + "/pulse.log", "--log-level=error"},
         {"PULSE_RUNTIME_PATH=" + runtimeFolder_, "HOME=" + home, "XDG_CONFIG_HOME=" + home,
@@ -50,8 +52,8 @@ PulseServer::~PulseServer() {
 
 TonePlayer::TonePlayer(const PulseServer& server, const std::string& folder, int seconds) {
     const std::string tone = folder + "/tone.wav";
-    const Finished made = runToEnd({"sox", "-n", "-r", "48000", "-c", "2", "-b", "16", tone, "synth",
-                                    std::to_string(seconds), "sine", "440", "vol", "0.5"});
+    const Finished made = runToEnd({"sox", "-n", "-r", "48000", "-c", "2", "-b", "16", tone,
+                                    "synth", std::to_string(seconds), "sine", "440", "vol", "0.5"});
     if (made.exitCode != 0) throw std::runtime_error("sox could not make the tone");
     player_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"paplay", "--latency-msec=10",
@@ -67,7 +69,8 @@ TonePlayer::TonePlayer(const PulseServer& server, const std::string& folder, int
         std::this_thread::sleep_for(20ms);
     }
     for (const char* suspended : {"1", "0"}) {
-        if (runToEnd({"pactl", "suspend-sink", PulseServer::kSinkName, suspended}, environment).exitCode != 0) {
+        if (runToEnd({"pactl", "suspend-sink", PulseServer::kSinkName, suspended}, environment)
+                .exitCode != 0) {
             throw std::runtime_error("pactl could not restart the sink");
         }
     }
@@ -100,21 +103,22 @@ void MovingScene::run() {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(display, screen);
-    const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, unsigned(width),
-                                        unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                        CWOverrideRedirect | CWBackPixel, &attributes);
+    const Window window = XCreateWindow(
+        display, RootWindow(display, screen), 0, 0, unsigned(width), unsigned(height), 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(display, window);
     const GC gc = XCreateGC(display, window, 0, nullptr);
     const auto start = std::chrono::steady_clock::now();
     while (!stop_) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start).count();
+                            std::chrono::steady_clock::now() - start)
+                            .count();
         XSetForeground(display, gc, (ms / 200) % 2 == 0 ? 0xFF0000 : 0x0000FF);
         XFillRectangle(display, window, gc, 0, 0, unsigned(width), unsigned(height));
         XSetForeground(display, gc, 0xFFFFFF);
         const int side = height / 5;
-        XFillRectangle(display, window, gc, int(ms / 2 % std::max(1, width - side)), height / 2 - side / 2,
-                       unsigned(side), unsigned(side));
+        XFillRectangle(display, window, gc, int(ms / 2 % std::max(1, width - side)),
+                       height / 2 - side / 2, unsigned(side), unsigned(side));
         XSync(display, False);
         std::this_thread::sleep_for(20ms);
     }

@@ -1,15 +1,15 @@
-#include "recorder/core/failure.h"
 #include "recorder/core/output_path.h"
+#include "recorder/core/failure.h"
 #include "recorder/linux/errno_hresult.h"
 #include "recorder/linux/linux_platform.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace kelo::recorder {
 namespace {
@@ -70,7 +70,8 @@ TEST(OutputPathForm, FoldersAboveTheFileUpToTheRoot) {
     EXPECT_EQ(foldersAbove("C:\\Videos\\Calls\\a.mp4", PathForm::DriveLetter),
               (V{"C:\\Videos\\Calls", "C:\\Videos", "C:\\"}));
     EXPECT_EQ(foldersAbove("C:/a.mp4", PathForm::DriveLetter), (V{"C:/"}));
-    EXPECT_EQ(foldersAbove("C:\\Videos\\\\a.mp4", PathForm::DriveLetter), (V{"C:\\Videos", "C:\\"}));
+    EXPECT_EQ(foldersAbove("C:\\Videos\\\\a.mp4", PathForm::DriveLetter),
+              (V{"C:\\Videos", "C:\\"}));
     EXPECT_EQ(foldersAbove("/home/me/a.mp4", PathForm::Posix), (V{"/home/me", "/home", "/"}));
     EXPECT_EQ(foldersAbove("/a.mp4", PathForm::Posix), (V{"/"}));
     EXPECT_EQ(foldersAbove("//srv//x/a.mp4", PathForm::Posix), (V{"//srv//x", "//srv", "/"}));
@@ -152,9 +153,8 @@ TEST(ErrnoCodes, MatchingWin32ErrorOrUnspecifiedFailure) {
         int error;
         HResult code;
     } cases[] = {
-        {EEXIST, 0x80070050}, {EACCES, 0x80070005}, {ENOENT, 0x80070002},
-        {ENOSPC, 0x80070070}, {EROFS, 0x80070013},  {ENOMEM, 0x8007000E},
-        {EXDEV, 0x80004005},  {0, 0x80004005},
+        {EEXIST, 0x80070050}, {EACCES, 0x80070005}, {ENOENT, 0x80070002}, {ENOSPC, 0x80070070},
+        {EROFS, 0x80070013},  {ENOMEM, 0x8007000E}, {EXDEV, 0x80004005},  {0, 0x80004005},
     };
     for (const auto& c : cases) EXPECT_EQ(hresultFromErrno(c.error), c.code) << c.error;
     EXPECT_EQ(hresultFromAvError(-ENOSPC), 0x80070070u);

@@ -39,7 +39,8 @@ private:
 };
 
 nlohmann::json streamsOf(const std::string& file) {
-    const Finished probe = runToEnd({"ffprobe", "-v", "error", "-show_streams", "-of", "json", file});
+    const Finished probe =
+        runToEnd({"ffprobe", "-v", "error", "-show_streams", "-of", "json", file});
     EXPECT_EQ(probe.exitCode, 0) << file;
     return nlohmann::json::parse(probe.output, nullptr, false)["streams"];
 }
@@ -67,8 +68,9 @@ void expectRecordingFormat(const std::string& file) {
 
 // Every decoded frame of the file averaged down to one RGB pixel.
 std::vector<std::array<int, 3>> averageColours(const std::string& file) {
-    const Finished decoded = runToEnd({"ffmpeg", "-v", "error", "-i", file, "-vf", "scale=1:1:flags=area",
-                                       "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const Finished decoded =
+        runToEnd({"ffmpeg", "-v", "error", "-i", file, "-vf", "scale=1:1:flags=area", "-f",
+                  "rawvideo", "-pix_fmt", "rgb24", "-"});
     EXPECT_EQ(decoded.exitCode, 0);
     std::vector<std::array<int, 3>> colours;
     for (std::size_t i = 0; i + 3 <= decoded.output.size(); i += 3) {
@@ -94,8 +96,8 @@ struct Tone {
 // between rising edges through a band around zero, so that neither coding noise at the
 // crossings nor a moment of silence moves it.
 Tone toneOf(const std::string& file, double skipSeconds) {
-    const Finished decoded = runToEnd({"ffmpeg", "-v", "error", "-i", file, "-vn", "-af", "pan=mono|c0=c0",
-                                       "-f", "s16le", "-ar", "48000", "-"});
+    const Finished decoded = runToEnd({"ffmpeg", "-v", "error", "-i", file, "-vn", "-af",
+                                       "pan=mono|c0=c0", "-f", "s16le", "-ar", "48000", "-"});
     EXPECT_EQ(decoded.exitCode, 0);
     std::vector<std::int16_t> samples(decoded.output.size() / 2);
     std::memcpy(samples.data(), decoded.output.data(), samples.size() * 2);
@@ -118,7 +120,8 @@ Tone toneOf(const std::string& file, double skipSeconds) {
     if (rising.size() < 3) return {rms, 0};
     std::vector<std::size_t> periods;
     for (std::size_t i = 1; i < rising.size(); ++i) periods.push_back(rising[i] - rising[i - 1]);
-    std::nth_element(periods.begin(), periods.begin() + std::ptrdiff_t(periods.size() / 2), periods.end());
+    std::nth_element(periods.begin(), periods.begin() + std::ptrdiff_t(periods.size() / 2),
+                     periods.end());
     return {rms, 48'000.0 / double(periods[periods.size() / 2])};
 }
 
@@ -131,9 +134,10 @@ TEST(RecorderProgram, SelfTestWritesTheTestPictureAndToneIntoAnMp4) {
     const std::string file = folder.file("self-test.mp4");
     const Finished run = runToEnd({kRecorder, "--self-test", "--output", file});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output,
-              "{\"state\":\"started\",\"scope\":\"primary-display\",\"systemAudio\":true,\"microphone\":false}\r\n"
-              "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
+    EXPECT_EQ(
+        run.output,
+        "{\"state\":\"started\",\"scope\":\"primary-display\",\"systemAudio\":true,\"microphone\":false}\r\n"
+        "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
     expectRecordingFormat(file);
     const nlohmann::json streams = streamsOf(file);
     EXPECT_EQ(streamOfType(streams, "video")->value("nb_frames", ""), "30");
@@ -144,7 +148,8 @@ TEST(RecorderProgram, SelfTestWritesTheTestPictureAndToneIntoAnMp4) {
     const std::string frame = firstFrame(file);
     ASSERT_EQ(frame.size(), 1280u * 720 * 3);
     const auto pixel = [&](int x, int y) {
-        const auto* p = reinterpret_cast<const unsigned char*>(frame.data() + (std::size_t(y) * 1280 + x) * 3);
+        const auto* p =
+            reinterpret_cast<const unsigned char*>(frame.data() + (std::size_t(y) * 1280 + x) * 3);
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
     const auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
@@ -176,11 +181,26 @@ TEST(RecorderProgram, RefusalsPrintTheirFailedLineOrNothingForUsage) {
         {{}, {}, 2, ""},
         {{"--self-test", "--output"}, {}, 2, ""},
         {{"--output", folder.file("a.mp4"), "--loud"}, {}, 2, ""},
-        {{"--self-test", "--output", folder.file("existing.mp4")}, {}, 1, failedLine("new_output_file", "0x80070050")},
-        {{"--self-test", "--output", "call.mp4"}, {}, 1, failedLine("local_output_path", "0x80070057")},
-        {{"--self-test", "--output", folder.file("call.MP4")}, {}, 1, failedLine("local_output_path", "0x80070057")},
-        {{"--self-test", "--output", folder.file("linked/a.mp4")}, {}, 1, failedLine("local_output_folder", "0x80070057")},
-        {{"--output", folder.file("no-display.mp4")}, {"DISPLAY="}, 1, failedLine("display_unavailable", "0x80004005")},
+        {{"--self-test", "--output", folder.file("existing.mp4")},
+         {},
+         1,
+         failedLine("new_output_file", "0x80070050")},
+        {{"--self-test", "--output", "call.mp4"},
+         {},
+         1,
+         failedLine("local_output_path", "0x80070057")},
+        {{"--self-test", "--output", folder.file("call.MP4")},
+         {},
+         1,
+         failedLine("local_output_path", "0x80070057")},
+        {{"--self-test", "--output", folder.file("linked/a.mp4")},
+         {},
+         1,
+         failedLine("local_output_folder", "0x80070057")},
+        {{"--output", folder.file("no-display.mp4")},
+         {"DISPLAY="},
+         1,
+         failedLine("display_unavailable", "0x80004005")},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = {kRecorder};
@@ -202,7 +222,8 @@ class LiveRecording : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "live recording needs an X display; scripts/test starts one";
+        if (!display || !*display)
+            GTEST_SKIP() << "live recording needs an X display; scripts/test starts one";
         ASSERT_TRUE(MovingScene::displayAvailable()) << "cannot connect to DISPLAY=" << display;
         pulse_ = std::make_unique<PulseServer>(folder_.path().string());
     }
@@ -279,7 +300,8 @@ TEST_F(LiveRecording, MixesTheMicrophoneIn) {
 
 TEST_F(LiveRecording, WithoutAnAudioServerTheRunFailsAtTheAudioDevices) {
     const std::string file = folder_.file("no-audio.mp4");
-    const Finished run = record(file, {}, 0.5, {"PULSE_SERVER=unix:" + folder_.file("nothing-here")});
+    const Finished run =
+        record(file, {}, 0.5, {"PULSE_SERVER=unix:" + folder_.file("nothing-here")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, failedLine("audio_devices", "0x88890010"));
 }

@@ -1,5 +1,5 @@
-#include "recorder/core/audio_chunk.h"
 #include "recorder/core/run_recording.h"
+#include "recorder/core/audio_chunk.h"
 #include "tests/recorder/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ TEST(RunRecording, SelfTestThatKeepsPaceWrites30FramesAnd199Chunks) {
     ASSERT_EQ(run.main({"--output", "/v/a.mp4", "--self-test"}), 0);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(run.lines[0], startedLine(false));
-    EXPECT_EQ(run.lines[1], "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
+    EXPECT_EQ(run.lines[1],
+              "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
 
     const auto video = run.samplesOf(0);
     ASSERT_EQ(video.size(), 30u);
@@ -87,7 +88,8 @@ TEST(RunRecording, AStallOfHalfASecondGivesOneFrameAndFiftyChunksInTheNextPass) 
     // The skipped slots are not written; the finished line counts slots up to the end.
     EXPECT_LT(run.samplesOf(0).size(), 30u);
     EXPECT_EQ(run.samplesOf(1).size(), 199u);
-    EXPECT_EQ(run.lines.back(), "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
+    EXPECT_EQ(run.lines.back(),
+              "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
 }
 
 TEST(RunRecording, LiveRunMixesBothSourcesUntilStopIsRequested) {
@@ -102,7 +104,8 @@ TEST(RunRecording, LiveRunMixesBothSourcesUntilStopIsRequested) {
         ASSERT_EQ(run.lines.size(), 2u);
         EXPECT_EQ(run.lines[0], startedLine(microphone));
         // 400 passes of 3 ms: 1.2 s, so slots 0 to 17 and 119 whole chunks (1.197 s).
-        EXPECT_EQ(run.lines[1], "{\"state\":\"finished\",\"videoFrames\":18,\"audioFrames\":57120}\r\n");
+        EXPECT_EQ(run.lines[1],
+                  "{\"state\":\"finished\",\"videoFrames\":18,\"audioFrames\":57120}\r\n");
 
         const auto video = run.samplesOf(0);
         ASSERT_EQ(video.size(), 18u);
@@ -148,19 +151,50 @@ TEST(RunRecording, FailuresReleaseWhatTheRunHoldsAndPrintTheFailedLine) {
         bool started;
         std::vector<std::string> released;  // the last events, in order
     } cases[] = {
-        {"check", false, "local_output_path\",\"code\":\"0x80004005\"}\r\n", false, {"check /v/a.mp4"}},
-        {"start media", false, "media_foundation\",\"code\":\"0x80004005\"}\r\n", false, {"check /v/a.mp4"}},
-        {"display", false, "display_unavailable\",\"code\":\"0x80004005\"}\r\n", false, {"media started", "media stopped"}},
-        {"writer", false, "mp4_file\",\"code\":\"0x80004005\"}\r\n", false, {"display", "display released", "media stopped"}},
-        {"audio", false, "audio_devices\",\"code\":\"0x80004005\"}\r\n", false,
+        {"check",
+         false,
+         "local_output_path\",\"code\":\"0x80004005\"}\r\n",
+         false,
+         {"check /v/a.mp4"}},
+        {"start media",
+         false,
+         "media_foundation\",\"code\":\"0x80004005\"}\r\n",
+         false,
+         {"check /v/a.mp4"}},
+        {"display",
+         false,
+         "display_unavailable\",\"code\":\"0x80004005\"}\r\n",
+         false,
+         {"media started", "media stopped"}},
+        {"writer",
+         false,
+         "mp4_file\",\"code\":\"0x80004005\"}\r\n",
+         false,
+         {"display", "display released", "media stopped"}},
+        {"audio",
+         false,
+         "audio_devices\",\"code\":\"0x80004005\"}\r\n",
+         false,
          {"writer 1280x534", "writer released", "display released", "media stopped"}},
-        {"capture", false, "display_capture\",\"code\":\"0x80004005\"}\r\n", true,
+        {"capture",
+         false,
+         "display_capture\",\"code\":\"0x80004005\"}\r\n",
+         true,
          {"audio released", "writer released", "display released", "media stopped"}},
-        {"audio sample", false, "encoder_write\",\"code\":\"0x80004005\"}\r\n", true,
+        {"audio sample",
+         false,
+         "encoder_write\",\"code\":\"0x80004005\"}\r\n",
+         true,
          {"audio released", "writer released", "display released", "media stopped"}},
-        {"finalize", false, "mp4_finalize\",\"code\":\"0x80004005\"}\r\n", true,
+        {"finalize",
+         false,
+         "mp4_finalize\",\"code\":\"0x80004005\"}\r\n",
+         true,
          {"audio released", "writer released", "display released", "media stopped"}},
-        {"video sample", true, "local_recorder\"}\r\n", true,
+        {"video sample",
+         true,
+         "local_recorder\"}\r\n",
+         true,
          {"audio released", "writer released", "display released", "media stopped"}},
     };
     for (const auto& c : cases) {
@@ -176,15 +210,18 @@ TEST(RunRecording, FailuresReleaseWhatTheRunHoldsAndPrintTheFailedLine) {
         EXPECT_EQ(run.lines, expected) << c.step;
         const auto& events = run.platform.log.events;
         ASSERT_GE(events.size(), c.released.size()) << c.step;
-        EXPECT_EQ(std::vector<std::string>(events.end() - c.released.size(), events.end()), c.released)
+        EXPECT_EQ(std::vector<std::string>(events.end() - c.released.size(), events.end()),
+                  c.released)
             << c.step;
         EXPECT_FALSE(run.platform.log.has("finalized")) << c.step;
     }
 }
 
 TEST(RunRecording, UsageErrorsExitWith2BeforeAnythingIsTouched) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"--output"}, {"--self-test"}, {"--output", "/v/a.mp4", "--verbose"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                      {"--output"},
+                                                      {"--self-test"},
+                                                      {"--output", "/v/a.mp4", "--verbose"}}) {
         FakeRun run;
         EXPECT_EQ(run.main(arguments), 2);
         EXPECT_TRUE(run.lines.empty());

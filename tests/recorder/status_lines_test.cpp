@@ -9,13 +9,17 @@ namespace kelo::recorder {
 namespace {
 
 TEST(StatusLines, LinesAreCompactJsonEndedByCrLf) {
-    EXPECT_EQ(startedLine(false),
-              "{\"state\":\"started\",\"scope\":\"primary-display\",\"systemAudio\":true,\"microphone\":false}\r\n");
-    EXPECT_EQ(startedLine(true),
-              "{\"state\":\"started\",\"scope\":\"primary-display\",\"systemAudio\":true,\"microphone\":true}\r\n");
-    EXPECT_EQ(finishedLine(30, 95520), "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
-    EXPECT_EQ(finishedLine(18446744073709551615u, 0),
-              "{\"state\":\"finished\",\"videoFrames\":18446744073709551615,\"audioFrames\":0}\r\n");
+    EXPECT_EQ(
+        startedLine(false),
+        "{\"state\":\"started\",\"scope\":\"primary-display\",\"systemAudio\":true,\"microphone\":false}\r\n");
+    EXPECT_EQ(
+        startedLine(true),
+        "{\"state\":\"started\",\"scope\":\"primary-display\",\"systemAudio\":true,\"microphone\":true}\r\n");
+    EXPECT_EQ(finishedLine(30, 95520),
+              "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
+    EXPECT_EQ(
+        finishedLine(18446744073709551615u, 0),
+        "{\"state\":\"finished\",\"videoFrames\":18446744073709551615,\"audioFrames\":0}\r\n");
     EXPECT_EQ(otherFailedLine(), "{\"state\":\"failed\",\"stage\":\"local_recorder\"}\r\n");
 }
 
@@ -24,12 +28,17 @@ TEST(StatusLines, FailedLineCodeIsLowerCaseHexWithoutLeadingZeros) {
         HResult code;
         const char* text;
     } cases[] = {
-        {0x80070050, "0x80070050"}, {0x8007006F, "0x8007006f"}, {0xC00D5212, "0xc00d5212"},
-        {0x0000ABCD, "0xabcd"},     {0, "0x0"},                 {1, "0x1"},
+        {0x80070050, "0x80070050"},
+        {0x8007006F, "0x8007006f"},
+        {0xC00D5212, "0xc00d5212"},
+        {0x0000ABCD, "0xabcd"},
+        {0, "0x0"},
+        {1, "0x1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failedLine(Failure(stage::newOutputFile, c.code)),
-                  std::string("{\"state\":\"failed\",\"stage\":\"new_output_file\",\"code\":\"") + c.text + "\"}\r\n");
+                  std::string("{\"state\":\"failed\",\"stage\":\"new_output_file\",\"code\":\"") +
+                      c.text + "\"}\r\n");
     }
 }
 
