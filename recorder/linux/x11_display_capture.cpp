@@ -39,8 +39,8 @@ int recordXError(Display*, XErrorEvent* event) {
     return 0;
 }
 
-// The scaler's name for the layout of the server's pixels, or none for a layout it reads
-// only through a conversion the server does not offer.
+// The scaler's name for the layout of the server's pixels; none for a layout the capture
+// does not read.
 AVPixelFormat pixelFormatOf(const XImage& image) {
     const bool lsb = image.byte_order == LSBFirst;
     const auto masks = [&](unsigned long r, unsigned long g, unsigned long b) {
