@@ -72,7 +72,8 @@ public:
     ThemeMode themeMode = ThemeMode::System;
     bool lowBandwidth = false;
     bool restored = false;
-    std::optional<QString> storageNotice;
+    // A notice about the secure store; screens show it in the session's language.
+    std::optional<TextPair> storageNotice;
     std::map<QString, std::shared_ptr<HostedChatService>> chatServices;
     // Raised by one whenever the signed-in account is cleared or replaced by another.
     qint64 sessionEpoch = 0;

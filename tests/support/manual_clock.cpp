@@ -53,4 +53,12 @@ int ManualClock::pendingCount() const {
                                           [](const auto& e) { return !e->cancelled; }));
 }
 
+std::optional<milliseconds> ManualClock::nextDueIn() const {
+    std::optional<milliseconds> next;
+    for (const auto& e : entries_) {
+        if (!e->cancelled && (!next || e->due - elapsed_ < *next)) next = e->due - elapsed_;
+    }
+    return next;
+}
+
 }  // namespace kelo::test

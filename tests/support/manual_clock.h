@@ -3,6 +3,7 @@
 #include "platform/core/clock.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelo::test {
@@ -21,6 +22,8 @@ public:
     void advance(milliseconds by);
     // Number of scheduled calls that have neither run nor been cancelled.
     int pendingCount() const;
+    // How long until the next of them is due; none when there is none.
+    std::optional<milliseconds> nextDueIn() const;
 
 private:
     struct Entry {

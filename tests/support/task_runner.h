@@ -66,6 +66,19 @@ QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<RunState<T>> state)
 }
 }  // namespace detail
 
+// A task started by startTask: whether it has finished, and its value or failure.
+template <typename T>
+using TaskState = detail::RunState<T>;
+
+// Starts `task` now and returns its state, for tests that act while it runs (advance a
+// clock, release a held answer) and look at its outcome afterwards.
+template <typename T>
+std::shared_ptr<TaskState<T>> startTask(QCoro::Task<T> task) {
+    auto state = std::make_shared<TaskState<T>>();
+    detail::drive(std::move(task), state);
+    return state;
+}
+
 // Runs the event loop until `task` finishes and returns its value or rethrows its
 // failure; throws TaskTimeout after `limit`.
 template <typename T>

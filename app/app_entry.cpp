@@ -1,0 +1,103 @@
+// The composition root: the one place that creates the platform services, the
+// application state and the root of the user interface, and wires the features together.
+#include "app/foundation/about_panel.h"
+#include "app/foundation/app_root.h"
+#include "app/foundation/app_session.h"
+#include "app/foundation/asset_source.h"
+#include "app/foundation/join_link.h"
+#include "app/foundation/preferences_dialog.h"
+#include "app/foundation/startup.h"
+#include "app/foundation/workspace_screen.h"
+#include "platform/core/clock.h"
+#include "platform/desktop/qt_desktop_services.h"
+#include "platform/host/app_entry_point.h"
+#include "platform/storage/app_data.h"
+#include "platform/storage/keychain_secure_store.h"
+#include "platform/storage/settings_preferences_store.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QNetworkAccessManager>
+#include <QStringList>
+#include <QStyleFactory>
+
+#include <memory>
+
+namespace kelo {
+namespace {
+
+// Everything the run needs, owned by the main window so it goes when the window goes.
+class AppRuntime : public QObject {
+public:
+    explicit AppRuntime(QWidget* window) : QObject(window) {
+        network = new QNetworkAccessManager(this);
+        AppPlatform platform;
+        platform.secureStore = &secureStore;
+        platform.preferences = &preferences;
+        platform.desktop = &desktop;
+        platform.clock = &systemClock();
+        platform.network = network;
+        platform.appDataFolder = defaultAppDataFolder();
+        session = std::make_unique<AppSession>(platform);
+        createAppDependencies(*session);
+    }
+    ~AppRuntime() override {
+        // The session's REST client uses the network manager; it goes first.
+        session.reset();
+    }
+
+    KeychainSecureStore secureStore;
+    SettingsPreferencesStore preferences;
+    QtDesktopServices desktop;
+    QNetworkAccessManager* network = nullptr;
+    std::unique_ptr<AppSession> session;
+};
+
+// The sections of the preferences dialog that the features of this build provide: each
+// feature that brings one (profile, host account, about card, account security) sets its
+// factory here.
+PreferencesSections preferencesSections() {
+    PreferencesSections sections;
+    sections.about = [](AppSession& session, QWidget* parent) -> QWidget* {
+        return new SessionAboutPanel(session, bundledAssets(), parent);
+    };
+    return sections;
+}
+
+// The home page: the workspace screen, which opens the preferences dialog with `sections`
+// and the screens of the features that provide one (none of them is here yet).
+HomePageFactory homePageFactory(PreferencesSections sections) {
+    return [sections](AppSession& session, const std::optional<QString>& joinLink,
+                      QWidget* parent) -> QWidget* {
+        return new WorkspaceScreen(session, joinLink, WorkspacePages{}, sections, bundledAssets(),
+                                   parent);
+    };
+}
+
+}  // namespace
+}  // namespace kelo
+
+extern "C" __attribute__((visibility("default"))) int keloAppMain(const KeloHostContext* context) {
+    using namespace kelo;
+    if (!context || context->version < 1 || !context->mainWindow) return 2;
+    QStringList arguments;
+    for (int i = 0; i < context->argumentCount; ++i) {
+        arguments << QString::fromUtf8(context->arguments[i]);
+    }
+    const std::optional<QString> joinLink = joinLinkFromArguments(arguments);
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget* window = context->mainWindow;
+    auto* runtime = new AppRuntime(window);
+    AppSession& session = *runtime->session;
+    restoreStartupState(session);
+
+    auto* root = new AppRoot(session, joinLink, homePageFactory(preferencesSections()), window);
+    window->setWindowTitle(QLatin1String(AppRoot::title));
+    if (QLayout* layout = window->layout()) {
+        layout->addWidget(root);
+    } else {
+        root->setGeometry(window->rect());
+    }
+    return 0;
+}

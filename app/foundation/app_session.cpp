@@ -1,0 +1,37 @@
+#include "app/foundation/app_session.h"
+
+#include "app/foundation/rest_client.h"
+
+namespace kelo {
+
+QString themeModeName(ThemeMode mode) {
+    switch (mode) {
+        case ThemeMode::Light: return QStringLiteral("light");
+        case ThemeMode::Dark: return QStringLiteral("dark");
+        case ThemeMode::System: break;
+    }
+    return QStringLiteral("system");
+}
+
+ThemeMode themeModeFromName(const std::optional<QString>& name) {
+    if (!name) return ThemeMode::System;
+    for (const ThemeMode mode : {ThemeMode::System, ThemeMode::Light, ThemeMode::Dark}) {
+        if (themeModeName(mode) == *name) return mode;
+    }
+    return ThemeMode::System;
+}
+
+AppSession::AppSession(AppPlatform platform, QObject* parent)
+    : QObject(parent), platform_(std::move(platform)) {}
+
+AppSession::~AppSession() = default;
+
+std::optional<QString> AppSession::accountId() const {
+    if (!user || !user->is_object()) return std::nullopt;
+    const auto it = user->find("id");
+    if (it == user->end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    return encodeJsonText(*it);
+}
+
+}  // namespace kelo

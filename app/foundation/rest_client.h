@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/foundation/json.h"
+
+#include <QMap>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QNetworkAccessManager;
+
+namespace kelo {
+
+class Clock;
+
+// The texts of the REST client's own failures. They are shown as they stand, in English,
+// whatever the interface language.
+namespace rest_text {
+inline constexpr char kTimedOut[] =
+    "The server took too long to respond. Check your connection and try again.";
+inline constexpr char kUnreachable[] =
+    "Cannot reach the KELO server. Check your network and the API_URL setting.";
+inline constexpr char kAccountChanged[] =
+    "Your KELO account changed. This request was cancelled. Please try again.";
+// "Request failed (" + status + "). Please try again."
+QString requestFailed(int statusCode);
+}  // namespace rest_text
+
+// The failure of a backend call. statusCode is the HTTP status, 0 when no answer came or a
+// check on this side refused the call, 409 when the signed-in account changed meanwhile.
+// The text form (what()) is the message.
+class RestError : public std::exception {
+public:
+    RestError(QString message, int statusCode);
+
+    const QString& message() const noexcept { return message_; }
+    int statusCode() const noexcept { return statusCode_; }
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    QString message_;
+    int statusCode_;
+    std::string text_;
+};
+
+// A failure of the HTTP client that is neither a time-out nor a connection failure (a
+// malformed answer, a refused redirect); it reaches the caller as it is.
+class HttpClientError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole answer, for callers that need more than the body.
+struct RestResponse {
+    int statusCode = 0;
+    // Header names in lower case.
+    QMap<QString, QString> headers;
+    // The decoded JSON; null for an empty or undecodable body.
+    Json body;
+};
+
+// Answers the current session generation. The client holds one shared provider; a request
+// remembers which provider it started with, so replacing it cancels requests in flight.
+using EpochProvider = std::shared_ptr<const std::function<qint64()>>;
+
+// The one client of the backend REST API.
+class RestClient {
+public:
+    QNetworkAccessManager* httpClient = nullptr;
+    // The API base URL, for example "https://api.kelo.app/v1".
+    QString baseUrl;
+    // The bearer token of the signed-in session; never logged.
+    std::optional<QString> accessToken;
+    // Runs the shared token refresh; answers whether a new session of the same account is
+    // now in place.
+    std::function<QCoro::Task<bool>()> refreshHook;
+    EpochProvider epochProvider;
+    // Bounds the waits of every request.
+    Clock* clock = nullptr;
+};
+
+using RestHeaders = QMap<QString, QString>;
+
+inline constexpr std::chrono::milliseconds kDefaultRestTimeout = std::chrono::seconds(20);
+
+// Options of the second form of restRequest, which answers with the whole RestResponse.
+struct RestOptions {
+    // A 304 answer is returned (status 304, headers, no body) instead of failing.
+    bool acceptNotModified = false;
+    // Called once when the answer has status 401 or 403, before anything else is done.
+    std::function<void()> onAuthLost;
+};
+
+// Passes while `client` still holds `provider` and the provider (when there is one) still
+// answers `epoch`; otherwise throws the 409 RestError with the account-changed text.
+void checkAccountUnchanged(const RestClient& client, const EpochProvider& provider,
+                           std::optional<qint64> epoch);
+
+// Sends one request to `client.baseUrl` + `path` (a path beginning with "/"; build it with
+// restPath so outside values cannot change it) and answers the decoded JSON of a 2xx answer
+// (null for an empty or undecodable body). A 401 answer on a signed-in call is refreshed
+// once through the client's refreshHook and repeated. `timeout` bounds the wait for the
+// answer's head and, separately, the wait for its body. Throws RestError; other failures
+// of the HTTP client pass through as HttpClientError.
+QCoro::Task<Json> restRequest(RestClient& client, QString method, QString path,
+                              std::optional<Json> body = std::nullopt, RestHeaders headers = {},
+                              std::chrono::milliseconds timeout = kDefaultRestTimeout);
+
+// The same call answering the whole response of a 2xx answer (and, with
+// acceptNotModified, of a 304 answer).
+QCoro::Task<RestResponse> restRequest(RestClient& client, QString method, QString path,
+                                      std::optional<Json> body, RestHeaders headers,
+                                      std::chrono::milliseconds timeout, RestOptions options);
+
+// The call wrapper the services use; identical to the first form of restRequest.
+inline QCoro::Task<Json> sendRestRequest(RestClient& client, QString method, QString path,
+                                         std::optional<Json> body = std::nullopt,
+                                         RestHeaders headers = {},
+                                         std::chrono::milliseconds timeout = kDefaultRestTimeout) {
+    return restRequest(client, std::move(method), std::move(path), std::move(body),
+                       std::move(headers), timeout);
+}
+
+}  // namespace kelo

@@ -1,0 +1,153 @@
+#include "app/foundation/startup.h"
+
+#include "app/foundation/errors.h"
+#include "app/foundation/rest_client.h"
+#include "app/foundation/session_store.h"
+#include "app/foundation/texts.h"
+#include "platform/core/clock.h"
+#include "platform/storage/preferences_store.h"
+#include "platform/storage/secure_store.h"
+
+#include <QPointer>
+
+namespace kelo {
+
+namespace {
+
+QCoro::Task<bool> awaitSharedRefresh(AppSession* session) {
+    co_return co_await sharedRefresh(*session);
+}
+
+PreferencesStore& preferencesOf(AppSession& session) {
+    PreferencesStore* preferences = session.platform().preferences;
+    if (!preferences) throw PreferencesError("no preferences store");
+    return *preferences;
+}
+
+void readPreferences(AppSession& session) {
+    const PreferencesStore* preferences = session.platform().preferences;
+    if (!preferences) return;
+    session.localeCode =
+        preferences->getString(QString::fromLatin1(kLocalePreference)).value_or(QStringLiteral("en"));
+    session.lowBandwidth = readLowBandwidth(*preferences).value_or(false);
+    session.themeMode = themeModeFromName(preferences->getString(QString::fromLatin1(kThemePreference)));
+}
+
+// After a failed GET "/auth/me": a refused session is refreshed once or cleared; any other
+// failure keeps the session as it was read.
+QCoro::Task<void> recoverRefusedSession(AppSession& session, const RestError& failure) {
+    if (failure.statusCode() != 401) co_return;
+    if (!session.refreshToken) {
+        co_await clearSecureSession(session);
+        co_return;
+    }
+    std::optional<Json> answer;
+    bool refused = false;
+    try {
+        answer = co_await postRefreshToken(*session.restClient, *session.refreshToken);
+    } catch (const RestError& error) {
+        refused = error.statusCode() == 401;
+    }
+    if (answer) {
+        co_await saveSecureSession(session, std::move(*answer));
+    } else if (refused) {
+        co_await clearSecureSession(session);
+    }
+}
+
+QCoro::Task<void> restoreSession(AppSession& session) {
+    SecureStore* store = session.platform().secureStore;
+    if (!store) throw SecureStoreError("no secure store");
+    const SecureStoreOptions options = session.secureStoreOptions;
+    const std::optional<QString> accessToken =
+        co_await store->read(QString::fromLatin1(kAccessTokenKey), options);
+    session.refreshToken = co_await store->read(QString::fromLatin1(kRefreshTokenKey), options);
+    const std::optional<QString> userText =
+        co_await store->read(QString::fromLatin1(kUserKey), options);
+    // A token without its user record stays out of the client: a signed-out application
+    // never sends an account's bearer token.
+    if (!accessToken || !userText) co_return;
+
+    const Json user = parseJson(*userText);
+    if (!user.is_object()) throw FormatError(QStringLiteral("the stored user record is not an object"));
+    session.restClient->accessToken = accessToken;
+    session.user = user;
+
+    std::optional<RestError> failure;
+    try {
+        Json fresh = co_await restRequest(*session.restClient, QStringLiteral("GET"),
+                                          QStringLiteral("/auth/me"));
+        if (!fresh.is_object()) throw FormatError(QStringLiteral("the user record is not an object"));
+        session.user = std::move(fresh);
+    } catch (const RestError& error) {
+        failure = error;
+    }
+    if (failure) co_await recoverRefusedSession(session, *failure);
+}
+
+}  // namespace
+
+void createAppDependencies(AppSession& session) {
+    const AppPlatform& platform = session.platform();
+    auto client = std::make_unique<RestClient>();
+    client->httpClient = platform.network;
+    client->baseUrl = platform.apiBaseUrl;
+    client->clock = platform.clock ? platform.clock : &systemClock();
+    AppSession* s = &session;
+    client->refreshHook = [s] { return awaitSharedRefresh(s); };
+    client->epochProvider =
+        std::make_shared<const std::function<qint64()>>([s] { return s->sessionEpoch; });
+    session.restClient = std::move(client);
+    session.secureStoreOptions = SecureStoreOptions{};
+    session.user.reset();
+    session.refreshToken.reset();
+    session.localeCode = QStringLiteral("en");
+    session.themeMode = ThemeMode::System;
+    session.lowBandwidth = false;
+    session.restored = false;
+    session.storageNotice.reset();
+    session.sessionEpoch = 0;
+    session.refreshInFlight.reset();
+}
+
+QCoro::Task<void> restoreStartupState(AppSession& session) {
+    QPointer<AppSession> guard(&session);
+    readPreferences(session);
+    try {
+        co_await restoreSession(session);
+    } catch (const std::exception&) {
+        // An unreadable store, an undecodable record or an answer of the wrong shape: the
+        // user can still sign in for this run.
+        if (guard) session.storageNotice = text::secureStorageUnavailable;
+    }
+    if (!guard) co_return;
+    session.restored = true;
+    session.notifyListeners();
+}
+
+std::optional<bool> readLowBandwidth(const PreferencesStore& preferences) {
+    return preferences.getBool(QString::fromLatin1(kLowBandwidthPreference));
+}
+
+QCoro::Task<void> storeLowBandwidth(PreferencesStore& preferences, bool lowBandwidth) {
+    co_await preferences.setBool(QString::fromLatin1(kLowBandwidthPreference), lowBandwidth);
+}
+
+QCoro::Task<void> applyLocaleAndTheme(AppSession& session, std::optional<QString> localeCode,
+                                      std::optional<ThemeMode> themeMode,
+                                      std::optional<bool> lowBandwidth) {
+    QPointer<AppSession> guard(&session);
+    if (localeCode) session.localeCode = *localeCode;
+    if (themeMode) session.themeMode = *themeMode;
+    if (lowBandwidth) session.lowBandwidth = *lowBandwidth;
+    PreferencesStore& preferences = preferencesOf(session);
+    const QString locale = session.localeCode;
+    const QString theme = themeModeName(session.themeMode);
+    const bool lessData = session.lowBandwidth;
+    co_await preferences.setString(QString::fromLatin1(kLocalePreference), locale);
+    co_await preferences.setString(QString::fromLatin1(kThemePreference), theme);
+    co_await storeLowBandwidth(preferences, lessData);
+    if (guard) session.notifyListeners();
+}
+
+}  // namespace kelo

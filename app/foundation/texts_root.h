@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/foundation/text_pick.h"
+
+// Texts of the application root, the shared elements and the preferences dialog, English
+// and Myanmar side by side. One TextPair per text, each form a single string literal.
+namespace kelo::text {
+
+inline constexpr TextPair loading{"Loading", "ဖွင့်နေသည်"};
+inline constexpr TextPair yourPreferences{"Your preferences", "သင့်စိတ်ကြိုက် ဆက်တင်များ"};
+inline constexpr TextPair done{"Done", "ပြီးပါပြီ"};
+inline constexpr TextPair language{"Language", "ဘာသာစကား"};
+inline constexpr TextPair appearance{"Appearance", "အသွင်အပြင်"};
+inline constexpr TextPair followDevice{"Follow device", "စက်အတိုင်း"};
+inline constexpr TextPair lightTheme{"Light", "အလင်း"};
+inline constexpr TextPair darkTheme{"Dark", "အမှောင်"};
+inline constexpr TextPair useLessData{"Use less data", "ဒေတာ နည်းနည်းသာ သုံးမည်"};
+inline constexpr TextPair useLessDataLine{"Start with camera off and lower video quality.",
+                                          "ကင်မရာ ပိတ်ထားပြီး ဗီဒီယို အရည်အသွေး လျှော့၍ စတင်မည်။"};
+inline constexpr TextPair signOut{"Sign out", "အကောင့်မှ ထွက်မည်"};
+inline constexpr TextPair preferencesNotSaved{
+    "Your preferences could not be saved on this device.",
+    "သင့်ဆက်တင်များကို ဤစက်ပေါ်တွင် သိမ်းဆည်း၍ မရပါ။"};
+
+}  // namespace kelo::text
+
+namespace kelo {
+
+// The names of the two interface languages, each written in its own script whatever the
+// interface language is.
+inline constexpr const char* englishLanguageName = "English";
+inline constexpr const char* myanmarLanguageName = "မြန်မာ";
+
+}  // namespace kelo

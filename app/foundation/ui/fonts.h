@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace kelo {
+
+// The family that draws Myanmar script.
+inline constexpr const char* myanmarFontFamily = "Noto Sans Myanmar";
+
+// Registers the bundled Noto Sans Myanmar faces and makes the family the fallback for
+// Myanmar script in the application font, so Myanmar text never falls back to boxes.
+// Safe to call more than once. Returns false when no Myanmar face could be found.
+bool installMyanmarFontFallback();
+
+// Orders the application font's families for the interface language: a Myanmar
+// interface draws with Noto Sans Myanmar first, so every line is as tall as Myanmar
+// script needs; otherwise the desktop's family comes first and Myanmar falls back.
+void applyInterfaceFont(bool myanmarInterface);
+
+}  // namespace kelo

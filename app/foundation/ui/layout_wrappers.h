@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace kelo {
+
+// Shows its child stretched over the remaining space of a row or column when `fill` is
+// set, else the child at its own size.
+class FillWrapper : public QWidget {
+    Q_OBJECT
+
+public:
+    FillWrapper(QWidget* child, bool fill, QWidget* parent = nullptr);
+    void setFill(bool fill);
+    bool fills() const { return fill_; }
+
+private:
+    QPointer<QWidget> child_;
+    bool fill_;
+};
+
+// Keeps its child at an aspect ratio (width / height) when one is given, finite and
+// greater than 0: the child takes the largest box of that ratio, centred; everything
+// outside the wrapper's box is clipped. Without a usable ratio the child fills the box.
+class AspectWrapper : public QWidget {
+    Q_OBJECT
+
+public:
+    AspectWrapper(QWidget* child, std::optional<double> aspectRatio, QWidget* parent = nullptr);
+    void setAspectRatio(std::optional<double> aspectRatio);
+    std::optional<double> aspectRatio() const { return ratio_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    QPointer<QWidget> child_;
+    std::optional<double> ratio_;
+};
+
+}  // namespace kelo

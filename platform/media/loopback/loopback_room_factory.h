@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/media/desktop_capturer.h"
+#include "platform/media/media_room.h"
+
+#include <optional>
+
+namespace kelo {
+
+class LoopbackServer;
+
+// Pretend screens and windows whose shares paint the test pattern with their names.
+class LoopbackDesktopCapturer final : public DesktopCapturer {
+public:
+    // One screen and one window unless a test sets others.
+    LoopbackDesktopCapturer();
+
+    void setSources(QList<DesktopSource> sources) { sources_ = std::move(sources); }
+    QCoro::Task<QList<DesktopSource>> sources(QList<DesktopSourceKind> kinds) override;
+    // The source a share would capture: the one with `id`, or the first screen when `id`
+    // is empty.
+    std::optional<DesktopSource> find(const QString& id) const;
+
+private:
+    QList<DesktopSource> sources_;
+};
+
+// Makes rooms that connect to one loopback server, on the server's clock.
+class LoopbackRoomFactory final : public MediaRoomFactory {
+public:
+    explicit LoopbackRoomFactory(LoopbackServer& server);
+
+    std::unique_ptr<MediaRoom> createRoom(RoomOptions options) override;
+    DesktopCapturer& desktopCapturer() override { return capturer_; }
+    LoopbackDesktopCapturer& loopbackCapturer() { return capturer_; }
+
+private:
+    LoopbackServer& server_;
+    LoopbackDesktopCapturer capturer_;
+};
+
+}  // namespace kelo

@@ -1,0 +1,82 @@
+#include "app/foundation/ui/floating_notice.h"
+
+#include "app/foundation/ui/awaitable_dialog.h"
+#include "app/foundation/ui/overlay_host.h"
+#include "tests/support/manual_clock.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FloatingNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = new QWidget;
+        window->resize(800, 600);
+        content = new QLabel(QStringLiteral("content"), window);
+        content->setGeometry(window->rect());
+        notice = new FloatingNotice(window, clock);
+        window->show();
+    }
+    void TearDown() override { delete window; }
+
+    test::ManualClock clock;
+    QWidget* window = nullptr;
+    QWidget* content = nullptr;
+    FloatingNotice* notice = nullptr;
+};
+
+TEST_F(FloatingNoticeTest, StaysFourSecondsThenLeaves) {
+    FloatingNotice::showIn(content, QStringLiteral("Saved."));
+    EXPECT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->text(), QStringLiteral("Saved."));
+    clock.advance(3999ms);
+    EXPECT_TRUE(notice->isShowing());
+    clock.advance(1ms);
+    EXPECT_FALSE(notice->isShowing());
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST_F(FloatingNoticeTest, LatestNoticeWinsAndGetsItsOwnFourSeconds) {
+    notice->showNotice(QStringLiteral("First"));
+    clock.advance(3s);
+    notice->showNotice(QStringLiteral("Second"));
+    EXPECT_EQ(notice->text(), QStringLiteral("Second"));
+    clock.advance(1500ms);  // the first notice's time has passed
+    EXPECT_EQ(notice->text(), QStringLiteral("Second"));
+    clock.advance(2500ms);
+    EXPECT_FALSE(notice->isShowing());
+}
+
+TEST_F(FloatingNoticeTest, FloatsAboveTheContentAndAboveDialogs) {
+    notice->showNotice(QStringLiteral("Above everything"));
+    auto* dialog = new AwaitableDialog(content);
+    dialog->open();
+    const QPoint centre = notice->geometry().center();
+    QWidget* top = window->childAt(centre);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == notice || notice->isAncestorOf(top)) << top->metaObject()->className();
+    // It sits near the bottom edge, inside the window.
+    EXPECT_GT(notice->geometry().top(), window->height() / 2);
+    EXPECT_LE(notice->geometry().bottom(), window->height());
+    dialog->finish();
+}
+
+TEST_F(FloatingNoticeTest, NoticesOfAMarkedHostStayInsideIt) {
+    auto* host = new QWidget(window);
+    markOverlayHost(host);
+    auto* inner = new QLabel(host);
+    EXPECT_EQ(FloatingNotice::of(inner), nullptr);  // the host has no notice of its own
+    auto* hostNotice = new FloatingNotice(host, clock);
+    EXPECT_EQ(FloatingNotice::of(inner), hostNotice);
+    EXPECT_EQ(FloatingNotice::of(content), notice);
+}
+
+}  // namespace
+}  // namespace kelo

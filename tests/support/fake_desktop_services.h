@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/desktop/desktop_services.h"
+
+#include <QList>
+
+namespace kelo::test {
+
+// Desktop services that record what the code asked for and answer the file dialogs with
+// the choices a test set beforehand.
+class FakeDesktopServices final : public DesktopServices {
+public:
+    struct FileDialog {
+        bool save = false;
+        QString title;
+        QString suggestedName;
+        QStringList filters;
+    };
+
+    QList<QUrl> openedUrls;
+    QStringList revealedPaths;
+    QStringList copiedTexts;
+    QList<FileDialog> fileDialogs;
+    // What openUrl and revealPath answer.
+    bool accepts = true;
+    // The files the next dialogs answer; none = cancelled.
+    std::optional<QString> openChoice;
+    std::optional<QString> saveChoice;
+
+    bool openUrl(const QUrl& url) override {
+        openedUrls << url;
+        return accepts;
+    }
+    bool revealPath(const QString& path) override {
+        revealedPaths << path;
+        return accepts;
+    }
+    void copyToClipboard(const QString& text) override { copiedTexts << text; }
+    QCoro::Task<std::optional<QString>> chooseFileToOpen(QWidget*, QString title,
+                                                         QStringList filters) override {
+        FileDialog dialog;
+        dialog.title = title;
+        dialog.filters = filters;
+        fileDialogs << dialog;
+        co_return openChoice;
+    }
+    QCoro::Task<std::optional<QString>> chooseFileToSave(QWidget*, QString title, QString suggestedName,
+                                                         QStringList filters) override {
+        FileDialog dialog;
+        dialog.save = true;
+        dialog.title = title;
+        dialog.suggestedName = suggestedName;
+        dialog.filters = filters;
+        fileDialogs << dialog;
+        co_return saveChoice;
+    }
+};
+
+}  // namespace kelo::test
