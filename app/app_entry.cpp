@@ -1,10 +1,13 @@
 // The composition root: the one place that creates the platform services, the
 // application state and the root of the user interface, and wires the features together.
+#include "app/foundation/about_panel.h"
 #include "app/foundation/app_root.h"
 #include "app/foundation/app_session.h"
+#include "app/foundation/asset_source.h"
 #include "app/foundation/join_link.h"
 #include "app/foundation/preferences_dialog.h"
 #include "app/foundation/startup.h"
+#include "app/foundation/workspace_screen.h"
 #include "platform/core/clock.h"
 #include "platform/desktop/qt_desktop_services.h"
 #include "platform/host/app_entry_point.h"
@@ -53,14 +56,22 @@ public:
 // The sections of the preferences dialog that the features of this build provide: each
 // feature that brings one (profile, host account, about card, account security) sets its
 // factory here.
-PreferencesSections preferencesSections() { return {}; }
+PreferencesSections preferencesSections() {
+    PreferencesSections sections;
+    sections.about = [](AppSession& session, QWidget* parent) -> QWidget* {
+        return new SessionAboutPanel(session, bundledAssets(), parent);
+    };
+    return sections;
+}
 
-// The home page, which opens the preferences dialog with `sections`. The workspace screen
-// takes this place; until it exists the root shows an empty page once the session is
-// restored.
+// The home page: the workspace screen, which opens the preferences dialog with `sections`
+// and the screens of the features that provide one (none of them is here yet).
 HomePageFactory homePageFactory(PreferencesSections sections) {
-    Q_UNUSED(sections);
-    return {};
+    return [sections](AppSession& session, const std::optional<QString>& joinLink,
+                      QWidget* parent) -> QWidget* {
+        return new WorkspaceScreen(session, joinLink, WorkspacePages{}, sections, bundledAssets(),
+                                   parent);
+    };
 }
 
 }  // namespace

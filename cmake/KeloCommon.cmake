@@ -15,7 +15,8 @@ target_compile_options(kelo_common_cfg INTERFACE
   -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
   $<$<BOOL:${KELO_WERROR}>:-Werror>)
 target_compile_definitions(kelo_common_cfg INTERFACE
-  KELO_API_URL="${KELO_API_URL}")
+  KELO_API_URL="${KELO_API_URL}" KELO_WEB_DOMAIN="${KELO_WEB_DOMAIN}"
+  KELO_CONTACT_URL="${KELO_CONTACT_URL}")
 
 # kelo_add_library(name SOURCES ... ) - one static library per subsystem folder.
 function(kelo_add_library name)

@@ -1,6 +1,7 @@
 #include "app/foundation/json.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -121,10 +122,23 @@ void encodeInto(std::string& out, const Json& v) {
         case Json::value_t::number_float:
             appendNumber(out, v.get<double>());
             return;
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: {
+            // Plain decimal, as nlohmann writes them, without a serializer per number.
+            char buf[24];
+            auto r = v.is_number_unsigned()
+                         ? std::to_chars(buf, buf + sizeof buf, v.get<std::uint64_t>())
+                         : std::to_chars(buf, buf + sizeof buf, v.get<std::int64_t>());
+            out.append(buf, r.ptr);
+            return;
+        }
+        case Json::value_t::boolean:
+            out += v.get<bool>() ? "true" : "false";
+            return;
         case Json::value_t::binary:
             throw Json::type_error::create(317, "binary values cannot be encoded", nullptr);
         default:
-            // null, boolean and the integer types print exactly as nlohmann writes them.
+            // null and discarded values print exactly as nlohmann writes them.
             out += v.dump();
             return;
     }

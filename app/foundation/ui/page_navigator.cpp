@@ -11,7 +11,12 @@ PageNavigator::PageNavigator(QWidget* parent) : QWidget(parent), stack_(new QSta
 
 PageNavigator::~PageNavigator() {
     // Awaiters resume from the event loop, after this object is gone; they only see none.
-    for (auto& entry : entries_) entry.done.setValue(std::any{});
+    for (auto& entry : entries_) {
+        // The pages are deleted by ~QWidget after this body has run; their destroyed()
+        // must not reach a navigator that is already half gone.
+        if (entry.page) disconnect(entry.page, &QObject::destroyed, this, nullptr);
+        entry.done.setValue(std::any{});
+    }
     entries_.clear();
 }
 

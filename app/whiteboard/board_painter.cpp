@@ -1,0 +1,278 @@
+#include "app/whiteboard/board_painter.h"
+
+#include "app/whiteboard/board_text_layout.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+QPen outlinePen(const Json& map) {
+    QPen pen(boardColor(map, "color"));
+    pen.setWidthF(jsonNumber(map, "strokeWidth", 1));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+bool hasFill(const Json& map) {
+    auto it = map.find("fill");
+    return it != map.end() && it->is_string() && it->get_ref<const std::string&>() != "none";
+}
+
+void paintPointed(QPainter& painter, const Json& map, const std::string& type) {
+    const std::vector<QPointF> points = absoluteBoardPoints(map);
+    if (points.empty()) return;
+    const QPen pen = outlinePen(map);
+    const QColor colour = pen.color();
+    if (type == "arrow") {
+        const ArrowGeometry arrow = arrowHeadGeometry(points, pen.widthF());
+        if (!arrow.shaft.isEmpty()) {
+            QPen shaftPen = pen;
+            shaftPen.setCapStyle(Qt::FlatCap);
+            painter.setPen(shaftPen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(arrow.shaft);
+        }
+        if (!arrow.head.isEmpty()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawPolygon(arrow.head);
+        }
+        return;
+    }
+    const bool tap = std::all_of(points.begin(), points.end(),
+                                 [&](const QPointF& p) { return p == points.front(); });
+    if (tap) {
+        const double r = pen.widthF() / 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(points.front(), r, r);
+        return;
+    }
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // Wide anti-aliased strokes are rasterised as one outline per call, and a long
+    // zig-zag stroke makes that outline overlap itself everywhere. Short runs that share
+    // their end points look the same with round ends and joins, and paint many times faster.
+    constexpr std::size_t kRun = 8;
+    for (std::size_t start = 0; start + 1 < points.size(); start += kRun) {
+        const std::size_t count = std::min(kRun + 1, points.size() - start);
+        painter.drawPolyline(points.data() + start, int(count));
+    }
+}
+
+}  // namespace
+
+QRectF objectRect(const Json& map) {
+    const double x = jsonNumber(map, "x");
+    const double y = jsonNumber(map, "y");
+    return QRectF(QPointF(x, y),
+                  QPointF(x + jsonNumber(map, "width"), y + jsonNumber(map, "height")));
+}
+
+QColor boardColor(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return QColor(Qt::black);
+    int rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        const int hi = hexValue(text[1 + 2 * i]);
+        const int lo = hexValue(text[2 + 2 * i]);
+        if (hi < 0 || lo < 0) return QColor(Qt::black);
+        rgb[i] = hi * 16 + lo;
+    }
+    return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+QColor boardColor(const Json& map, const char* key) {
+    auto it = map.find(key);
+    if (it == map.end() || !it->is_string()) return QColor(Qt::black);
+    return boardColor(it->get_ref<const std::string&>());
+}
+
+std::vector<QPointF> absoluteBoardPoints(const Json& map) {
+    const QRectF r = objectRect(map);
+    std::vector<QPointF> out;
+    auto points = map.find("points");
+    if (points == map.end() || !points->is_array()) {
+        out.push_back(r.topLeft());
+        out.push_back(r.bottomRight());
+        return out;
+    }
+    out.reserve(points->size());
+    for (const Json& p : *points) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) continue;
+        out.emplace_back(r.left() + p[0].get<double>(), r.top() + p[1].get<double>());
+    }
+    return out;
+}
+
+ArrowGeometry arrowHeadGeometry(const std::vector<QPointF>& points, double w) {
+    ArrowGeometry out;
+    if (points.size() < 2) return out;
+    const QPointF tip = points.back();
+    qsizetype g = qsizetype(points.size()) - 2;
+    for (; g >= 0; --g) {
+        const QPointF d = tip - points[g];
+        if (std::hypot(d.x(), d.y()) > 0.000001) break;
+    }
+    if (g < 0) return out;
+    const QPointF delta = tip - points[g];
+    const double length = std::hypot(delta.x(), delta.y());
+    const QPointF dir = delta / length;
+    const QPointF normal(-dir.y(), dir.x());
+    const double head = std::min(std::max(12.0, 3 * w), 0.8 * length);
+    const QPointF base = tip - dir * head;
+    out.head << tip << base + normal * (head / 2) << base - normal * (head / 2);
+    if (head >= 2 * w) {
+        for (qsizetype i = 0; i <= g; ++i) out.shaft << points[i];
+        out.shaft << tip - dir * (head / 2);
+    }
+    return out;
+}
+
+BoardPainter::BoardPainter(ObjectMaps objects, std::optional<QString> selectedId, bool grid)
+    : objects_(std::move(objects)), grid_(grid) {
+    if (selectedId) selectedId_ = selectedId->toStdString();
+}
+
+BoardPainter::BoardPainter(const WhiteboardBoard& board, std::optional<QString> selectedId,
+                           bool grid)
+    : BoardPainter(ObjectMaps{}, std::move(selectedId), grid) {
+    for (const auto& object : boardPaintOrder(board)) objects_.push_back(object.shared());
+}
+
+void BoardPainter::paint(QPainter& painter) const { paintRange(painter, 0, objects_.size(), true); }
+
+void BoardPainter::paintRange(QPainter& painter, std::size_t begin, std::size_t end,
+                              bool background) const {
+    const QRectF canvas(0, 0, kBoardWidth, kBoardHeight);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setClipRect(canvas, Qt::IntersectClip);
+    if (background) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(canvas, Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (background && grid_) {
+        QPen gridPen(boardColor(kGridColour));
+        gridPen.setWidthF(0.6);
+        painter.setPen(gridPen);
+        for (double x = 0; x < kBoardWidth; x += kGridStep) {
+            painter.drawLine(QPointF(x, 0), QPointF(x, kBoardHeight));
+        }
+        for (double y = 0; y < kBoardHeight; y += kGridStep) {
+            painter.drawLine(QPointF(0, y), QPointF(kBoardWidth, y));
+        }
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto& map = objects_[i];
+        if (map && map->is_object()) paintObject(painter, *map);
+    }
+    painter.restore();
+}
+
+void BoardPainter::paint(QPainter& painter, BoardPaintCache& cache) const {
+    const QTransform transform = painter.deviceTransform();
+    QPaintDevice* device = painter.device();
+    // Rotated or sheared views and devices of unknown size are painted directly.
+    if (!device || transform.type() > QTransform::TxScale) {
+        paint(painter);
+        return;
+    }
+    const QRect bounds(0, 0, device->width() * device->devicePixelRatio(),
+                       device->height() * device->devicePixelRatio());
+    const QRect deviceRect =
+        transform.mapRect(QRectF(0, 0, kBoardWidth, kBoardHeight)).toAlignedRect().intersected(bounds);
+    if (deviceRect.isEmpty()) return;
+    // The last object is painted over the cached picture of all the others: while a
+    // gesture runs, that is the object being drawn or moved, the one that changes.
+    const std::size_t cached = objects_.empty() ? 0 : objects_.size() - 1;
+    const bool same = !cache.image_.isNull() && cache.transform_ == transform &&
+                      cache.deviceRect_ == deviceRect && cache.grid_ == grid_ &&
+                      cache.selectedId_ == selectedId_ && cache.objects_.size() == cached &&
+                      std::equal(cache.objects_.begin(), cache.objects_.end(), objects_.begin());
+    if (!same) {
+        QImage image(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter layer(&image);
+        layer.setTransform(transform * QTransform::fromTranslate(-deviceRect.x(), -deviceRect.y()));
+        paintRange(layer, 0, cached, true);
+        layer.end();
+        cache.image_ = std::move(image);
+        cache.objects_.assign(objects_.begin(), objects_.begin() + qsizetype(cached));
+        cache.selectedId_ = selectedId_;
+        cache.grid_ = grid_;
+        cache.transform_ = transform;
+        cache.deviceRect_ = deviceRect;
+    }
+    painter.save();
+    painter.resetTransform();
+    const qreal ratio = device->devicePixelRatio();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(deviceRect.topLeft(), cache.image_);
+    painter.restore();
+    paintRange(painter, cached, objects_.size(), false);
+}
+
+void BoardPainter::paintObject(QPainter& painter, const Json& map) const {
+    const QRectF r = objectRect(map);
+    const std::string type = jsonText(map, "type").toStdString();
+    if (type == "rectangle" || type == "ellipse" || type == "note") {
+        const double radius = type == "note" ? 6 : 0;
+        if (hasFill(map)) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(boardColor(map, "fill"));
+            if (type == "ellipse") {
+                painter.drawEllipse(r);
+            } else {
+                painter.drawRoundedRect(r, radius, radius);
+            }
+        }
+        painter.setPen(outlinePen(map));
+        painter.setBrush(Qt::NoBrush);
+        if (type == "ellipse") {
+            painter.drawEllipse(r);
+        } else {
+            painter.drawRoundedRect(r, radius, radius);
+        }
+    } else if (type == "pen" || type == "line" || type == "arrow") {
+        paintPointed(painter, map, type);
+    }
+    if (type == "text" || type == "note") paintWhiteboardText(painter, map, r);
+    if (selectedId_ && jsonText(map, "id").toStdString() == *selectedId_) {
+        const QColor blue = boardColor(kSelectionColour);
+        QPen frame(blue);
+        frame.setWidthF(1.4);
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(-3, -3, 3, 3));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(blue);
+        painter.drawRect(QRectF(r.right() - 6, r.bottom() - 6, 12, 12));
+    }
+}
+
+QImage paintBoardImage(const WhiteboardBoard& board, double scale) {
+    QImage image(qRound(kBoardWidth * scale), qRound(kBoardHeight * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    BoardPainter(board, std::nullopt, false).paint(painter);
+    painter.end();
+    return image;
+}
+
+}  // namespace kelo

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/foundation/json.h"
+#include "app/whiteboard/whiteboard_board.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace kelo {
+
+// The box of an object map: left x, top y, right x + width, bottom y + height.
+QRectF objectRect(const Json& map);
+
+// "#rrggbb" as an opaque colour; black for anything else.
+QColor boardColor(const std::string& text);
+QColor boardColor(const Json& map, const char* key);
+
+// The absolute points of a pen, line or arrow; a line or arrow without points runs along
+// its box's diagonal.
+std::vector<QPointF> absoluteBoardPoints(const Json& map);
+
+// The head and shaft of an arrow through `points` (absolute units) with stroke width `w`.
+// Both are empty when there are fewer than two points or every point lies on the tip; the
+// shaft is also empty when the head is short compared with the stroke.
+struct ArrowGeometry {
+    QPolygonF head;   // tip, then the two base corners
+    QPolygonF shaft;  // ends in the middle of the head, hidden under it
+};
+ArrowGeometry arrowHeadGeometry(const std::vector<QPointF>& points, double w);
+
+inline constexpr char kSelectionColour[] = "#3b82f6";
+inline constexpr char kGridColour[] = "#e6eaf0";
+inline constexpr double kGridStep = 20;
+
+// The last painted picture of a board, all but its topmost object, at the device's
+// resolution. A screen keeps one and hands it to every frame's painter: a frame with the
+// same object maps below the top, selection and grid under the same transform is one image
+// copy and the top object instead of a full repaint (the screens repaint on every pointer
+// move, and the object being drawn or moved is painted last).
+class BoardPaintCache {
+public:
+    void clear() { image_ = QImage(); }
+
+private:
+    friend class BoardPainter;
+    std::vector<std::shared_ptr<const Json>> objects_;
+    std::optional<std::string> selectedId_;
+    bool grid_ = false;
+    QTransform transform_;
+    QRect deviceRect_;
+    QImage image_;
+};
+
+// Draws a board at board scale (one board unit per canvas unit, 800 x 500) onto whatever
+// transform the caller set: the screens scale and pan it, the PNG export does not.
+class BoardPainter {
+public:
+    using ObjectMaps = std::vector<std::shared_ptr<const Json>>;
+
+    BoardPainter(ObjectMaps objects, std::optional<QString> selectedId, bool grid);
+    // The board's objects in paint order.
+    BoardPainter(const WhiteboardBoard& board, std::optional<QString> selectedId, bool grid);
+
+    void paint(QPainter& painter) const;
+    // The same picture, taken from `cache` when nothing it depends on changed.
+    void paint(QPainter& painter, BoardPaintCache& cache) const;
+    // The screens rebuild the painter for every frame and always repaint.
+    bool shouldRepaint() const { return true; }
+
+private:
+    void paintRange(QPainter& painter, std::size_t begin, std::size_t end, bool background) const;
+    void paintObject(QPainter& painter, const Json& map) const;
+
+    ObjectMaps objects_;
+    std::optional<std::string> selectedId_;
+    bool grid_;
+};
+
+// An 800 x 500 picture of the board (`scale` pixels per board unit), no grid, no selection.
+QImage paintBoardImage(const WhiteboardBoard& board, double scale = 1.0);
+
+}  // namespace kelo

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/foundation/text_pick.h"
+
+#include <QString>
+
+#include <string_view>
+
+// The whiteboard's user-visible texts.
+namespace kelo::text {
+
+// Labels of the board editor, English and Myanmar side by side. One TextPair per text,
+// each form a single string literal (a test checks every Myanmar form).
+inline constexpr TextPair labelSelect{"Select / move / resize", "ရွေးရန် / ရွှေ့ရန် / အရွယ်ပြောင်းရန်"};
+inline constexpr TextPair labelHand{"Pan / zoom", "မြင်ကွင်း ရွှေ့ရန် / ချဲ့ရန်"};
+inline constexpr TextPair labelPen{"Pen", "ဘောပင်"};
+inline constexpr TextPair labelText{"Text", "စာသား"};
+inline constexpr TextPair labelNote{"Sticky note", "ကပ်မှတ်စု"};
+inline constexpr TextPair labelRectangle{"Rectangle", "စတုဂံ"};
+inline constexpr TextPair labelEllipse{"Ellipse", "ဘဲဥပုံ"};
+inline constexpr TextPair labelLine{"Line", "မျဉ်း"};
+inline constexpr TextPair labelArrow{"Arrow", "မြား"};
+inline constexpr TextPair labelUndo{"Undo", "နောက်ပြန်"};
+inline constexpr TextPair labelRedo{"Redo", "ပြန်လုပ်ရန်"};
+inline constexpr TextPair labelDuplicate{"Duplicate selected", "ရွေးထားသည်ကို ပွားရန်"};
+inline constexpr TextPair labelDelete{"Delete selected", "ရွေးထားသည်ကို ဖျက်ရန်"};
+inline constexpr TextPair labelToFront{"Bring to front", "အရှေ့ဆုံး ပို့ရန်"};
+inline constexpr TextPair labelToBack{"Send to back", "အနောက်ဆုံး ပို့ရန်"};
+inline constexpr TextPair labelEditText{"Edit text", "စာသား ပြင်ရန်"};
+inline constexpr TextPair labelGrid{"Grid", "ဇယားကွက်"};
+inline constexpr TextPair labelResetView{"Reset view", "မြင်ကွင်း ပြန်ချိန်ရန်"};
+inline constexpr TextPair labelFitBoard{"Fit board", "Board ကို မျက်နှာပြင်နှင့် ချိန်ရန်"};
+inline constexpr TextPair labelPresent{"Present board", "Board အပြည့် ပြသရန်"};
+inline constexpr TextPair labelExitPresent{"Exit presentation", "Board အပြည့် ပြသမှုမှ ထွက်ရန်"};
+inline constexpr TextPair labelFullSize{"Open full-size whiteboard", "Whiteboard အပြည့် ဖွင့်ရန်"};
+inline constexpr TextPair labelImport{"Import JSON", "JSON ထည့်သွင်းရန်"};
+inline constexpr TextPair labelExport{"Export whiteboard", "Whiteboard ထုတ်ယူရန်"};
+inline constexpr TextPair labelCustomInk{"Custom ink color", "စိတ်ကြိုက် မှင်ရောင်"};
+inline constexpr TextPair labelNoFill{"No fill", "နောက်ခံအရောင် မဖြည့်ရန်"};
+inline constexpr TextPair labelCustomFill{"Custom fill color", "စိတ်ကြိုက် ဖြည့်ရောင်"};
+inline constexpr TextPair labelBold{"Bold text", "စာလုံးအထူ"};
+inline constexpr TextPair labelItalic{"Italic text", "စာလုံးအစောင်း"};
+inline constexpr TextPair labelUnderline{"Underline text", "အောက်မျဉ်းတားရန်"};
+inline constexpr TextPair labelInk{"Ink ", "မှင်ရောင် "};
+inline constexpr TextPair labelFill{"Fill", "ဖြည့်ရောင်"};
+inline constexpr TextPair labelWidth{"Width", "မျဉ်းအထူ"};
+inline constexpr TextPair labelTextSize{"Text size", "စာလုံးအရွယ်"};
+inline constexpr TextPair labelEditBoardText{"Edit whiteboard text", "Whiteboard စာသား ပြင်ရန်"};
+inline constexpr TextPair labelCancel{"Cancel", "မလုပ်တော့ပါ"};
+inline constexpr TextPair labelApplyText{"Apply text", "စာသား အသုံးပြုရန်"};
+inline constexpr TextPair labelApplyColor{"Apply color", "အရောင် အသုံးပြုရန်"};
+inline constexpr TextPair labelReplaceBoard{"Replace this whiteboard?", "ဤ whiteboard ကို အစားထိုးမလား။"};
+inline constexpr TextPair labelImportBoard{"Import board", "Board ထည့်သွင်းရန်"};
+
+inline constexpr TextPair kWhiteboardLabels[] = {
+    labelSelect,    labelHand,       labelPen,         labelText,        labelNote,
+    labelRectangle, labelEllipse,    labelLine,        labelArrow,       labelUndo,
+    labelRedo,      labelDuplicate,  labelDelete,      labelToFront,     labelToBack,
+    labelEditText,  labelGrid,       labelResetView,   labelFitBoard,    labelPresent,
+    labelExitPresent, labelFullSize, labelImport,      labelExport,      labelCustomInk,
+    labelNoFill,    labelCustomFill, labelBold,        labelItalic,      labelUnderline,
+    labelInk,       labelFill,       labelWidth,       labelTextSize,    labelEditBoardText,
+    labelCancel,    labelApplyText,  labelApplyColor,  labelReplaceBoard, labelImportBoard};
+
+// The Myanmar form of a label of the table for "my"; every other label, and every label
+// in any other language, stays as given.
+inline QString translateWhiteboardLabel(const QString& languageCode, const QString& english) {
+    for (const TextPair& pair : kWhiteboardLabels) {
+        if (pair.english() == english) return pickTextForLanguage(languageCode, pair);
+    }
+    return english;
+}
+
+// Texts the whiteboard shows as they stand in both languages: the refusals of the board
+// model and the editor, the status texts of export and import, the errors of the board
+// store and the notices of the meeting board synchronisation.
+struct EnglishText {
+    std::string_view en;
+    QString text() const { return QString::fromUtf8(en.data(), qsizetype(en.size())); }
+    operator QString() const { return text(); }
+};
+
+// Editor.
+inline constexpr EnglishText boardLimits{"Whiteboards allow 150 objects, 12,000 points and 256 KiB."};
+inline constexpr EnglishText objectChangedWhileEditing{"This object changed while you were editing. Select it again to keep the newer changes."};
+inline constexpr EnglishText objectChangedElsewhere{"This object changed on another device. Undo would overwrite that edit."};
+
+// Export and import.
+inline constexpr EnglishText exportSaved{"Whiteboard exported to your chosen location."};
+inline constexpr EnglishText exportCancelled{"Export cancelled."};
+inline constexpr EnglishText exportFailed{"Export failed. Check the destination and free space. iPhone can export through KELO Web."};
+inline constexpr EnglishText exportTooLarge{"This whiteboard export is too large."};
+inline constexpr EnglishText imageExportUnavailable{"Image export unavailable."};
+inline constexpr EnglishText importFailed{"Import failed. Choose a valid KELO JSON board up to 256 KiB."};
+inline constexpr EnglishText importTooLarge{"Choose a whiteboard JSON file up to 256 KiB."};
+inline constexpr EnglishText importNotABoard{"This is not a valid KELO whiteboard."};
+inline constexpr EnglishText importFileType{"KELO whiteboard JSON"};
+inline constexpr EnglishText importQuestionStart{"Import "};
+inline constexpr EnglishText importQuestionEnd{" objects from the selected JSON file. You can undo this replacement."};
+
+// Board store.
+inline constexpr EnglishText signInToSave{"Sign in to save a whiteboard."};
+inline constexpr EnglishText storageUnavailable{"Whiteboard storage is unavailable."};
+inline constexpr EnglishText invalidMeetingBoard{"Invalid meeting board."};
+inline constexpr EnglishText storedBoardInvalidOrLarge{"The saved whiteboard is invalid or too large."};
+inline constexpr EnglishText storedBoardInvalid{"The saved whiteboard is invalid."};
+inline constexpr EnglishText boardOverStorageLimit{"This board exceeds the local storage limit."};
+inline constexpr EnglishText tooManyWaitingSaves{"Too many whiteboards are waiting to save."};
+inline constexpr EnglishText personalFileInvalid{"The personal board file is invalid or too large."};
+inline constexpr EnglishText tooManyHistoryFiles{"Whiteboard history folder contains too many files."};
+inline constexpr EnglishText historyLimitReached{"Whiteboard history storage limit reached."};
+inline constexpr EnglishText signInForPersonalBoard{"Sign in to use your personal whiteboard."};
+inline constexpr EnglishText personalLoadFailed{"Local whiteboard could not be loaded. Check storage access and free space. Your saved file has not been replaced."};
+
+// Meeting board synchronisation.
+inline constexpr EnglishText whiteboardNestingLimit{"Whiteboard nesting limit."};
+inline constexpr EnglishText whiteboardFrameLimit{"Whiteboard frame limit."};
+inline constexpr EnglishText whiteboardControlLimit{"Whiteboard control limit."};
+inline constexpr EnglishText transferTooLarge{"This whiteboard update exceeds the bounded transfer size."};
+inline constexpr EnglishText deliveryBusy{"Whiteboard delivery is busy. Keep the board open and try again."};
+inline constexpr EnglishText deliveryFailed{"A whiteboard update could not be delivered. Keep the board open to resynchronize."};
+inline constexpr EnglishText destinationTooLong{"A whiteboard destination exceeds the packet limit."};
+inline constexpr EnglishText oversizedFrame{"An oversized whiteboard frame was rejected."};
+inline constexpr EnglishText invalidWhiteboardContent{"Invalid whiteboard content was rejected."};
+inline constexpr EnglishText transferCapacityBusy{"Whiteboard transfer capacity is busy. The panel will resynchronize."};
+inline constexpr EnglishText transferExpired{"A whiteboard transfer expired. Synchronizing again."};
+
+}  // namespace kelo::text

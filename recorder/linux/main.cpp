@@ -1,0 +1,47 @@
+// The recorder on Linux. Without "--self-test" it records live until SIGINT or SIGTERM
+// asks it to finish the file.
+#include "recorder/core/run_recording.h"
+#include "recorder/linux/linux_platform.h"
+
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop request is set from a signal");
+
+extern "C" void requestStop(int) {
+    stopRequested.store(true);
+}
+
+// Straight to the descriptor, so every line reaches the parent the moment it is written.
+void writeToStandardOutput(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a parent that stopped reading does not end the recording
+        text.remove_prefix(std::size_t(n));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    struct sigaction stop {};
+    stop.sa_handler = requestStop;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    kelo::recorder::StatusLines status(writeToStandardOutput);
+    kelo::recorder::LinuxPlatform platform;
+    kelo::recorder::PosixMonotonicClock clock;
+    return kelo::recorder::recorderMain(arguments, platform, clock, status, stopRequested);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "recorder/core/failure.h"
+#include "recorder/core/recording_platform.h"
+
+#include <memory>
+
+namespace kelo::recorder {
+
+// What the default PulseAudio sink plays (its monitor) and, when asked, the default source,
+// each read in the device's own format and converted by AudioSource. Both are started when
+// this returns. Throws Failure with the audio stages.
+std::unique_ptr<LiveAudio> openPulseAudio(bool microphone);
+
+// The Win32-style code for a PulseAudio error number.
+HResult hresultFromPulseError(int error);
+
+}  // namespace kelo::recorder

@@ -1,0 +1,235 @@
+#include "recorder/linux/x11_display_capture.h"
+
+#include "recorder/core/failure.h"
+#include "recorder/linux/bgr_scaler.h"
+#include "recorder/linux/frame_buffer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <optional>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace kelo::recorder {
+namespace {
+
+class SelfTestFrame final : public DisplayCapture {
+public:
+    SelfTestFrame() : frame_(kFullFrame) {}
+    FrameSize outputSize() const override { return frame_.size(); }
+    std::uint32_t* pixels() override { return frame_.pixels(); }
+    void capture() override {}
+    void flush() override {}
+
+private:
+    FrameBuffer frame_;
+};
+
+// Xlib reports protocol errors through one process-wide handler; the capture only needs to
+// know that its last request failed, never to end the process.
+int lastXError = 0;
+int recordXError(Display*, XErrorEvent* event) {
+    lastXError = event->error_code;
+    return 0;
+}
+
+// The scaler's name for the layout of the server's pixels; none for a layout the capture
+// does not read.
+AVPixelFormat pixelFormatOf(const XImage& image) {
+    const bool lsb = image.byte_order == LSBFirst;
+    const auto masks = [&](unsigned long r, unsigned long g, unsigned long b) {
+        return image.red_mask == r && image.green_mask == g && image.blue_mask == b;
+    };
+    switch (image.bits_per_pixel) {
+        case 32:
+            if (masks(0xFF0000, 0xFF00, 0xFF)) return lsb ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
+            if (masks(0xFF, 0xFF00, 0xFF0000)) return lsb ? AV_PIX_FMT_RGB0 : AV_PIX_FMT_0BGR;
+            break;
+        case 24:
+            if (masks(0xFF0000, 0xFF00, 0xFF)) return lsb ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_RGB24;
+            break;
+        case 16:
+            if (masks(0xF800, 0x7E0, 0x1F)) return lsb ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB565BE;
+            if (masks(0x7C00, 0x3E0, 0x1F)) return lsb ? AV_PIX_FMT_RGB555LE : AV_PIX_FMT_RGB555BE;
+            break;
+        default:
+            break;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+struct ImageDeleter {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using ImagePtr = std::unique_ptr<XImage, ImageDeleter>;
+
+struct ScalerDeleter {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+// The connection to the server, with the process's X error handler held for as long as it
+// is open.
+class Connection {
+public:
+    explicit Connection(Display* display)
+        : display_(display), previousHandler_(XSetErrorHandler(recordXError)) {}
+    ~Connection() {
+        XSetErrorHandler(previousHandler_);
+        XCloseDisplay(display_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Display* get() const { return display_; }
+
+private:
+    Display* display_;
+    XErrorHandler previousHandler_;
+};
+
+// A screen-sized image in memory shared with the server: MIT-SHM lets the server copy the
+// screen straight into it. Empty when the server lacks the extension or is on another
+// machine, and the capture then falls back to plain image requests.
+class SharedImage {
+public:
+    SharedImage(Display* display, FrameSize size) : display_(display) {
+        if (!XShmQueryExtension(display)) return;
+        const int screen = DefaultScreen(display);
+        ImagePtr image{XShmCreateImage(display, DefaultVisual(display, screen),
+                                       DefaultDepth(display, screen), ZPixmap, nullptr, &shm_,
+                                       size.width, size.height)};
+        if (!image) return;
+        shm_.shmid = shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * image->height,
+                            IPC_CREAT | 0600);
+        if (shm_.shmid < 0) return;
+        void* memory = shmat(shm_.shmid, nullptr, 0);
+        // Marked for removal at once: the segment goes away when both sides have detached,
+        // even if this process dies.
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+        if (memory == reinterpret_cast<void*>(-1)) return;
+        shm_.shmaddr = image->data = static_cast<char*>(memory);
+        shm_.readOnly = False;
+        lastXError = 0;
+        if (!XShmAttach(display, &shm_)) return;
+        XSync(display, False);
+        attached_ = lastXError == 0;
+        if (attached_) image_ = std::move(image);
+    }
+
+    ~SharedImage() {
+        if (attached_) {
+            XShmDetach(display_, &shm_);
+            XSync(display_, False);
+        }
+        image_.reset();
+        if (shm_.shmaddr) shmdt(shm_.shmaddr);
+    }
+    SharedImage(const SharedImage&) = delete;
+    SharedImage& operator=(const SharedImage&) = delete;
+
+    XImage* get() const { return image_.get(); }
+
+private:
+    Display* display_;
+    XShmSegmentInfo shm_{};
+    bool attached_ = false;
+    ImagePtr image_;
+};
+
+class X11DisplayCapture final : public DisplayCapture {
+public:
+    X11DisplayCapture(Display* display, FrameSize sourceSize)
+        : connection_(display),
+          root_(DefaultRootWindow(display)),
+          sourceSize_(sourceSize),
+          frame_(fitDisplay(sourceSize.width, sourceSize.height)),
+          shared_(display, sourceSize) {
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        if (shared_.get()) {
+            format = pixelFormatOf(*shared_.get());
+        } else if (ImagePtr probe{XGetImage(display, root_, 0, 0, 1, 1, AllPlanes, ZPixmap)}) {
+            format = pixelFormatOf(*probe);
+        }
+        if (format == AV_PIX_FMT_NONE) throw Failure(stage::displayBuffer, kFail);
+        const FrameSize out = frame_.size();
+        if (format == AV_PIX_FMT_BGR0) {
+            // The layout of nearly every server: the frame buffer's own.
+            fastScaler_.emplace(sourceSize, out);
+        } else {
+            scaler_.reset(sws_getContext(sourceSize.width, sourceSize.height, format, out.width,
+                                         out.height, AV_PIX_FMT_BGR0, SWS_AREA, nullptr, nullptr,
+                                         nullptr));
+            if (!scaler_) throw Failure(stage::displayBuffer, kFail);
+        }
+    }
+
+    FrameSize outputSize() const override { return frame_.size(); }
+    std::uint32_t* pixels() override { return frame_.pixels(); }
+
+    void capture() override {
+        lastXError = 0;
+        if (XImage* image = shared_.get()) {
+            if (!XShmGetImage(connection_.get(), root_, image, 0, 0, AllPlanes)) {
+                throw Failure(stage::displayCapture, kFail);
+            }
+            scale(*image);
+        } else {
+            ImagePtr fresh{XGetImage(connection_.get(), root_, 0, 0, sourceSize_.width,
+                                     sourceSize_.height, AllPlanes, ZPixmap)};
+            if (!fresh) throw Failure(stage::displayCapture, kFail);
+            scale(*fresh);
+        }
+    }
+
+    // Image requests are answered in full before they return, so nothing is left to wait for.
+    void flush() override {}
+
+private:
+    // Scales the whole screen into the frame buffer, whose rows lie bottom-up.
+    void scale(const XImage& image) {
+        if (fastScaler_) {
+            fastScaler_->scale(reinterpret_cast<const std::uint8_t*>(image.data),
+                               image.bytes_per_line, frame_.topRow(), frame_.topDownStride());
+            return;
+        }
+        const std::uint8_t* source[4] = {reinterpret_cast<const std::uint8_t*>(image.data)};
+        const int sourceStride[4] = {image.bytes_per_line};
+        std::uint8_t* target[4] = {frame_.topRow()};
+        const int targetStride[4] = {frame_.topDownStride()};
+        sws_scale(scaler_.get(), source, sourceStride, 0, sourceSize_.height, target, targetStride);
+    }
+
+    Connection connection_;
+    Window root_;
+    FrameSize sourceSize_;
+    FrameBuffer frame_;
+    SharedImage shared_;
+    std::optional<BgrScaler> fastScaler_;
+    std::unique_ptr<SwsContext, ScalerDeleter> scaler_;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayCapture> openSelfTestFrame() {
+    return std::make_unique<SelfTestFrame>();
+}
+
+std::unique_ptr<DisplayCapture> openX11DisplayCapture() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) throw Failure(stage::displayUnavailable, kFail);
+    const int screen = DefaultScreen(display);
+    const FrameSize source{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    if (source.width <= 0 || source.height <= 0) {
+        XCloseDisplay(display);
+        throw Failure(stage::displayUnavailable, kFail);
+    }
+    // The capture owns the connection from its first member on, also when it fails to open.
+    return std::make_unique<X11DisplayCapture>(display, source);
+}
+
+}  // namespace kelo::recorder

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <string>
+#include <vector>
+
+namespace kelo::recorder::test {
+
+// A program started with its standard output read into memory; standard error is left to
+// the test's own. Ended with SIGKILL when it is still running at destruction.
+class ChildProcess {
+public:
+    // `environment` holds "NAME=value" entries that replace or add to the test's own;
+    // "NAME" alone removes that variable. Without `captureOutput` neither output nor errors go
+    // anywhere, for a program that leaves a daemon behind that would hold them open.
+    ChildProcess(const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment = {}, bool captureOutput = true);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void signal(int number) const;
+    // Reads the output to its end and returns the exit code (128 + the signal for a program
+    // that a signal ended); `usage`, when given, receives the program's resource use.
+    int wait(struct rusage* usage = nullptr);
+    const std::string& output() const { return output_; }
+
+private:
+    pid_t pid_ = -1;
+    int outputFd_ = -1;
+    std::string output_;
+    bool reaped_ = false;
+    int exitCode_ = -1;
+};
+
+struct Finished {
+    int exitCode;
+    std::string output;
+};
+Finished runToEnd(const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment = {}, bool captureOutput = true);
+
+}  // namespace kelo::recorder::test

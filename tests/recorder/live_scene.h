@@ -1,0 +1,62 @@
+#pragma once
+
+#include "tests/recorder/child_process.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kelo::recorder::test {
+
+// A private PulseAudio server with a 48 kHz stereo null sink as its default, in `folder`,
+// stopped again by its process id.
+class PulseServer {
+public:
+    static constexpr const char* kSinkName = "kelo_test_sink";
+
+    explicit PulseServer(const std::string& folder);  // throws std::runtime_error
+    ~PulseServer();
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+
+    // What a client needs to reach this server and no other.
+    const std::vector<std::string>& clientEnvironment() const { return clientEnvironment_; }
+
+private:
+    std::string runtimeFolder_;
+    std::vector<std::string> clientEnvironment_;
+    pid_t pid_ = -1;
+};
+
+// A 440 Hz tone at half of full scale played into the server's sink for `seconds`.
+class TonePlayer {
+public:
+    TonePlayer(const PulseServer& server, const std::string& folder, int seconds);
+
+private:
+    std::unique_ptr<ChildProcess> player_;
+};
+
+// A picture that keeps changing on the X display (DISPLAY): a full-screen window that
+// turns red and blue in turn every 200 ms, with a white square moving across it.
+class MovingScene {
+public:
+    // Whether DISPLAY names a server that accepts a connection.
+    static bool displayAvailable();
+
+    MovingScene();  // throws std::runtime_error
+    ~MovingScene();
+    MovingScene(const MovingScene&) = delete;
+    MovingScene& operator=(const MovingScene&) = delete;
+
+private:
+    void run();
+
+    void* display_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::thread painter_;
+};
+
+}  // namespace kelo::recorder::test

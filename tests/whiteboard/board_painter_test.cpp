@@ -1,0 +1,228 @@
+#include "app/whiteboard/board_painter.h"
+#include "app/whiteboard/board_text_layout.h"
+#include "tests/whiteboard/board_fixtures.h"
+
+#include <QDir>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+using test::boardObject;
+using test::boardOf;
+
+QImage paint(const WhiteboardBoard& board, std::optional<QString> selected = std::nullopt,
+             bool grid = false) {
+    QImage image(800, 500, QImage::Format_ARGB32);
+    image.fill(Qt::black);  // the painter must replace it with white
+    QPainter painter(&image);
+    BoardPainter(board, std::move(selected), grid).paint(painter);
+    painter.end();
+    return image;
+}
+
+int countPixels(const QImage& image, QColor colour, int tolerance = 0) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+bool isWhite(QRgb p) { return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255; }
+
+TEST(BoardPainter, EmptyBoardIsPlainWhiteAndTheGridHasItsLines) {
+    const QImage plain = paint(emptyBoard());
+    EXPECT_EQ(countPixels(plain, Qt::white), 800 * 500);
+
+    const QImage grid = paint(emptyBoard(), std::nullopt, true);
+    // Lines at 0, 20, ... 780 and 0, 20, ... 480: count the runs of tinted pixels across
+    // (a thin anti-aliased line may touch two pixel columns).
+    auto runs = [&](int length, auto pixelAt) {
+        int count = 0;
+        bool inside = false;
+        for (int i = 0; i < length; ++i) {
+            const bool tinted = !isWhite(pixelAt(i));
+            count += tinted && !inside ? 1 : 0;
+            inside = tinted;
+        }
+        return count;
+    };
+    const int columns = runs(800, [&](int x) { return grid.pixel(x, 10); });
+    const int rows = runs(500, [&](int y) { return grid.pixel(10, y); });
+    EXPECT_EQ(columns, 40);
+    EXPECT_EQ(rows, 25);
+    EXPECT_FALSE(isWhite(grid.pixel(0, 10)));
+    EXPECT_FALSE(isWhite(grid.pixel(10, 0)));
+    EXPECT_TRUE(isWhite(grid.pixel(790, 10)));
+}
+
+TEST(BoardPainter, TapStrokesPaintARoundDotOfTheStrokeWidth) {
+    for (const Json& points : {Json::array({Json::array({0, 0})}),
+                               Json::array({Json::array({0, 0}), Json::array({0, 0}), Json::array({0, 0})})}) {
+        const auto board = boardOf({boardObject("pen", 1, {{"x", 100}, {"y", 100}, {"width", 0}, {"height", 0},
+                                                           {"points", points}, {"strokeWidth", 20},
+                                                           {"color", "#ff0000"}})});
+        const QImage image = paint(board);
+        // A disc of radius 10 covers about pi * 100 pixels, and nothing beyond it.
+        const int red = countPixels(image, QColor(255, 0, 0), 60);
+        EXPECT_NEAR(red, 314, 40);
+        EXPECT_TRUE(isWhite(image.pixel(100, 112)));
+        EXPECT_FALSE(isWhite(image.pixel(100, 106)));
+    }
+}
+
+TEST(ArrowGeometry, HeadLengthAndShaftFollowTheStrokeWidth) {
+    const struct {
+        double length, width, head;
+        bool shaft;
+    } cases[] = {{100, 3, 12, true}, {100, 10, 30, true}, {10, 3, 8, true}, {20, 10, 16, false}};
+    for (const auto& c : cases) {
+        const auto geometry = arrowHeadGeometry({QPointF(0, 0), QPointF(c.length, 0)}, c.width);
+        ASSERT_EQ(geometry.head.size(), 3);
+        EXPECT_DOUBLE_EQ(geometry.head[0].x(), c.length);
+        EXPECT_DOUBLE_EQ(c.length - geometry.head[1].x(), c.head) << c.length << " " << c.width;
+        // The base is as wide as the head is long.
+        EXPECT_DOUBLE_EQ(geometry.head[1].y() - geometry.head[2].y(), c.head);
+        EXPECT_EQ(!geometry.shaft.isEmpty(), c.shaft);
+        if (c.shaft) {
+            EXPECT_DOUBLE_EQ(geometry.shaft.back().x(), c.length - c.head / 2);
+        }
+    }
+    // Points lying on the tip are skipped when the direction is taken.
+    const auto bent = arrowHeadGeometry({QPointF(0, 0), QPointF(0, 50), QPointF(0, 50)}, 2);
+    ASSERT_EQ(bent.head.size(), 3);
+    EXPECT_DOUBLE_EQ(bent.head[1].y(), 38);
+    EXPECT_EQ(bent.shaft.size(), 2);
+    EXPECT_TRUE(arrowHeadGeometry({QPointF(5, 5), QPointF(5, 5)}, 2).head.isEmpty());
+    EXPECT_TRUE(arrowHeadGeometry({QPointF(5, 5)}, 2).shaft.isEmpty());
+}
+
+TEST(BoardPainter, NoteWithoutFillShowsOnlyItsOutlineAndTextHasNoBox) {
+    const auto board = boardOf({
+        boardObject("note", 1, {{"x", 100}, {"y", 100}, {"width", 200}, {"height", 100},
+                                {"fill", "none"}, {"text", ""}, {"color", "#00ff00"}}),
+        boardObject("text", 2, {{"x", 400}, {"y", 100}, {"width", 200}, {"height", 100},
+                                {"fill", "#0000ff"}, {"text", ""}, {"color", "#00ff00"}}),
+    });
+    const QImage image = paint(board);
+    EXPECT_TRUE(isWhite(image.pixel(200, 150)));         // inside the note
+    EXPECT_FALSE(isWhite(image.pixel(200, 100)));        // its outline
+    EXPECT_EQ(countPixels(image.copy(390, 90, 220, 120), Qt::white), 220 * 120);  // the text object
+}
+
+TEST(BoardPainter, TextIsCutAtTheBoxAndOnlyTheSelectedObjectHasAFrame) {
+    const std::string id = boardObject("text", 1)["id"];
+    const auto board = boardOf({boardObject(
+        "text", 1, {{"x", 100}, {"y", 100}, {"width", 200}, {"height", 40}, {"color", "#000000"},
+                    {"text", std::string(600, 'W')}, {"fontSize", 30}})});
+    const QImage unselected = paint(board, QStringLiteral("00000000-0000-4000-8000-00000000ffff"));
+    // Nothing of the text below or right of the box.
+    EXPECT_EQ(countPixels(unselected.copy(95, 141, 220, 100), Qt::white), 220 * 100);
+    EXPECT_LT(countPixels(unselected.copy(100, 100, 200, 40), Qt::white), 200 * 40);
+    const QImage selected = paint(board, QString::fromStdString(id));
+    const QColor blue = boardColor(kSelectionColour);
+    EXPECT_EQ(countPixels(unselected, blue, 40), 0);
+    EXPECT_GT(countPixels(selected, blue, 40), 100);
+    // The handle: a 12 x 12 square on the bottom right corner.
+    EXPECT_EQ(selected.pixelColor(304, 138), blue);
+}
+
+TEST(TextLayout, WrapsAtTheBoxWidthAndKeepsEmptyLines) {
+    const Json note = boardObject("note", 1, {{"width", 120}, {"text", "one two three four five six\n\nend"},
+                                              {"fontSize", 20}});
+    const QStringList lines = layoutWhiteboardText(note);
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+              QStringLiteral("onetwothreefourfivesixend"));
+    EXPECT_TRUE(lines.contains(QString()));
+    EXPECT_EQ(lines.back(), QStringLiteral("end"));
+    // A box 10 wide wraps at 1 unit: one grapheme cluster a line, never half of one.
+    const QString myanmar = QStringLiteral("မင်္ဂလာ");
+    const QStringList narrow =
+        layoutWhiteboardText(boardObject("text", 2, {{"width", 10}, {"text", myanmar.toStdString()}}));
+    EXPECT_GT(narrow.size(), 1);
+    EXPECT_EQ(narrow.join(QString()), myanmar);
+}
+
+TEST(BoardPainter, CachedRepaintMatchesADirectPaintAndFollowsChanges) {
+    const auto board = test::busyBoard();
+    const QString selected = QString::fromStdString(board.objects()[4].id());
+    auto render = [&](BoardPaintCache* cache, std::optional<QString> selection, const QTransform& view) {
+        QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x33, 0x33, 0x33));
+        QPainter painter(&image);
+        painter.setTransform(view);
+        const BoardPainter boardPainter(board, selection, true);
+        if (cache) {
+            boardPainter.paint(painter, *cache);
+        } else {
+            boardPainter.paint(painter);
+        }
+        painter.end();
+        return image;
+    };
+    const QTransform view = QTransform::fromTranslate(40, 30).scale(1.1, 1.1);
+    BoardPaintCache cache;
+    const QImage direct = render(nullptr, selected, view);
+    EXPECT_EQ(render(&cache, selected, view), direct);
+    EXPECT_EQ(render(&cache, selected, view), direct);  // from the cache
+    // Another selection or another view is painted anew.
+    EXPECT_EQ(render(&cache, std::nullopt, view), render(nullptr, std::nullopt, view));
+    const QTransform zoomed = QTransform::fromTranslate(-200, -100).scale(3, 3);
+    EXPECT_EQ(render(&cache, std::nullopt, zoomed), render(nullptr, std::nullopt, zoomed));
+
+    // A gesture: the same objects below, a new object on top each frame.
+    auto withDraft = [&](BoardPaintCache* cache, double x) {
+        BoardPainter::ObjectMaps maps;
+        for (const auto& object : boardPaintOrder(board)) maps.push_back(object.shared());
+        maps.push_back(std::make_shared<const Json>(test::boardObject("rectangle", 99, {{"x", x}, {"fill", "#e53e3e"}})));
+        QImage image(800, 500, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        const BoardPainter boardPainter(maps, std::nullopt, false);
+        if (cache) {
+            boardPainter.paint(painter, *cache);
+        } else {
+            boardPainter.paint(painter);
+        }
+        painter.end();
+        return image;
+    };
+    BoardPaintCache gesture;
+    for (double x : {10.0, 60.0, 300.0}) EXPECT_EQ(withDraft(&gesture, x), withDraft(nullptr, x)) << x;
+}
+
+TEST(BoardPainter, BusyBoardScreenshot) {
+    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.scale(2, 2);
+    const auto board = test::busyBoard();
+    BoardPainter(board, QString::fromStdString(board.objects()[4].id()), true).paint(painter);
+    painter.end();
+    const QString dir = QStringLiteral(KELO_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(image.save(dir + QStringLiteral("/whiteboard-busy-board.png")));
+    // A close look at 4x: strokes drawn in runs must show no seams.
+    QImage zoom(800, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter zoomed(&zoom);
+    zoomed.translate(-4 * 20, -4 * 330);
+    zoomed.scale(4, 4);
+    BoardPainter(board, std::nullopt, true).paint(zoomed);
+    zoomed.end();
+    ASSERT_TRUE(zoom.save(dir + QStringLiteral("/whiteboard-busy-board-4x.png")));
+    // Myanmar text reached the picture: the first note is not blank.
+    EXPECT_LT(countPixels(image.copy(60, 60, 400, 200), QColor(0xff, 0xf1, 0xa8), 2), 400 * 200);
+}
+
+}  // namespace
+}  // namespace kelo

@@ -1,0 +1,204 @@
+#include "app/foundation/errors.h"
+#include "app/whiteboard/board_store.h"
+#include "app/whiteboard/texts.h"
+#include "tests/support/task_runner.h"
+#include "tests/whiteboard/board_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kelo {
+namespace {
+
+using test::boardObject;
+using test::boardOf;
+
+const QString kAccount = QStringLiteral("0a1b2c3d-0000-4000-8000-00000000abcd");
+
+QString meetingId(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 16, QLatin1Char('0')); }
+
+struct StoreFixture : ::testing::Test {
+    QTemporaryDir root;
+    std::shared_ptr<BoardStore> store = whiteboardDirectory(root.path(), kAccount);
+
+    QString file(const QString& name) { return store->directory() + QLatin1Char('/') + name; }
+    void writeRaw(const QString& name, const QByteArray& bytes, int ageSeconds = 0) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const auto path = std::filesystem::path(file(name).toStdString());
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::seconds(ageSeconds));
+    }
+    QByteArray readRaw(const QString& name) {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void await(SharedPromise<void> done) {
+        test::runTask([](SharedPromise<void> p) -> QCoro::Task<void> { co_await p; }(done));
+    }
+    QString failureOf(SharedPromise<void> done) {
+        try {
+            await(done);
+        } catch (const UserTextError& error) {
+            return error.message();
+        }
+        return {};
+    }
+    QStringList meetingFiles() {
+        return QDir(store->directory()).entryList({QStringLiteral("meeting-*.json")}, QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(StoreFixture, TwoSavesWhileTheFirstWaitsWriteOnceWithTheNewerBoard) {
+    const auto first = boardOf({boardObject("rectangle", 1)});
+    const auto second = boardOf({boardObject("ellipse", 2)});
+    auto a = saveStoredBoard(store, first);
+    auto b = saveStoredBoard(store, second);
+    EXPECT_EQ(store->waitingCount(), 1u);
+    await(a);
+    await(b);
+    EXPECT_EQ(readRaw(QStringLiteral("personal.json")).toStdString(), second.canonicalText());
+    EXPECT_FALSE(store->saving());
+    const auto read = test::runTask(readStoredBoard(store, std::nullopt));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(*read == second);
+    // Nothing of the temporary files stays.
+    EXPECT_TRUE(QDir(store->directory()).entryList({QStringLiteral("*.pending")}, QDir::Files).isEmpty());
+}
+
+TEST_F(StoreFixture, NineBoardsMayWaitAndATenthIsRefusedAtOnce) {
+    const auto board = boardOf({boardObject("note", 1)});
+    std::vector<SharedPromise<void>> waiting;
+    for (int i = 1; i <= 9; ++i) waiting.push_back(saveStoredBoard(store, board, meetingId(i)));
+    auto tenth = saveStoredBoard(store, board, meetingId(10));
+    EXPECT_TRUE(tenth.isSettled());
+    EXPECT_EQ(failureOf(tenth), text::tooManyWaitingSaves.text());
+    auto again = saveStoredBoard(store, board, meetingId(3));
+    EXPECT_FALSE(again.isSettled());
+    for (auto& done : waiting) await(done);
+    await(again);
+    EXPECT_EQ(meetingFiles().size(), 8);  // retention keeps the 8 newest
+}
+
+TEST_F(StoreFixture, RetentionKeepsEightMeetingBoardsAndNeverThePersonalBoard) {
+    const auto board = boardOf({boardObject("rectangle", 1)});
+    writeRaw(QStringLiteral("personal.json"), QByteArray::fromStdString(board.canonicalText()), 1000);
+    for (int i = 1; i <= 8; ++i) writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), "{}", 100 - i);
+    writeRaw(QStringLiteral("meeting-%1-") .arg(meetingId(20)) + QStringLiteral("x.pending"), "{}", 5000);
+    await(saveStoredBoard(store, board, meetingId(9)));
+    const QStringList kept = meetingFiles();
+    EXPECT_EQ(kept.size(), 8);
+    EXPECT_FALSE(kept.contains(QStringLiteral("meeting-%1.json").arg(meetingId(1))));  // the oldest
+    EXPECT_TRUE(kept.contains(QStringLiteral("meeting-%1.json").arg(meetingId(9))));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("personal.json"))));
+    // A leftover from an earlier run is neither a meeting board nor removed.
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("meeting-%1-x.pending").arg(meetingId(20)))));
+}
+
+TEST_F(StoreFixture, RetentionAlsoKeepsTheFolderWithinTwoMebibytes) {
+    const QByteArray full(kMaxStoredBoardBytes, ' ');
+    writeRaw(QStringLiteral("personal.json"), full, 1000);
+    for (int i = 1; i <= 8; ++i) writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), full, 100 - i);
+    await(saveStoredBoard(store, boardOf({boardObject("rectangle", 1)}), meetingId(9)));
+    const QStringList kept = meetingFiles();
+    EXPECT_EQ(kept.size(), 7);
+    EXPECT_FALSE(kept.contains(QStringLiteral("meeting-%1.json").arg(meetingId(1))));
+    EXPECT_FALSE(kept.contains(QStringLiteral("meeting-%1.json").arg(meetingId(2))));
+}
+
+TEST_F(StoreFixture, RetentionFailuresReachTheCallerAfterTheBoardWasWritten) {
+    writeRaw(QStringLiteral("personal.json"), QByteArray(kMaxStoredBoardBytes + 1, ' '));
+    const auto board = boardOf({boardObject("rectangle", 1)});
+    EXPECT_EQ(failureOf(saveStoredBoard(store, board, meetingId(1))), text::personalFileInvalid.text());
+    EXPECT_EQ(readRaw(QStringLiteral("meeting-%1.json").arg(meetingId(1))).toStdString(), board.canonicalText());
+    QFile::remove(file(QStringLiteral("personal.json")));
+    for (int i = 2; i <= 130; ++i) writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), "{}");
+    EXPECT_EQ(failureOf(saveStoredBoard(store, board, meetingId(1))), text::tooManyHistoryFiles.text());
+}
+
+TEST_F(StoreFixture, ReadingTable) {
+    QByteArray oversized = QByteArray::fromStdString(emptyBoard().canonicalText());
+    oversized.append(QByteArray(kMaxStoredBoardBytes + 1 - oversized.size(), ' '));
+    writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(1)),
+             R"({"strokes":[],"notes":[{"x":700,"y":480,"text":"old","color":"#253858"}]})");
+    writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(2)), oversized);
+    writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(3)), R"({"version":2,"objects":[{}]})");
+    QDir().mkpath(file(QStringLiteral("meeting-%1.json").arg(meetingId(4))));
+    writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(5)), "not json");
+
+    const auto legacy = test::runTask(readStoredBoard(store, meetingId(1)));
+    ASSERT_TRUE(legacy);
+    EXPECT_EQ(legacy->objects()[0].json()["x"], 645);
+    EXPECT_FALSE(test::runTask(readStoredBoard(store, meetingId(6))));  // never saved
+    const struct {
+        int meeting;
+        const text::EnglishText* error;
+    } failing[] = {{2, &text::storedBoardInvalidOrLarge},
+                   {3, &text::storedBoardInvalid},
+                   {4, &text::storedBoardInvalidOrLarge}};
+    for (const auto& c : failing) {
+        try {
+            test::runTask(readStoredBoard(store, meetingId(c.meeting)));
+            ADD_FAILURE() << c.meeting;
+        } catch (const FormatError& error) {
+            EXPECT_EQ(error.message(), c.error->text()) << c.meeting;
+        }
+    }
+    EXPECT_THROW(test::runTask(readStoredBoard(store, meetingId(5))), Json::parse_error);
+    EXPECT_THROW(test::runTask(readStoredBoard(store, QStringLiteral("../personal"))), FormatError);
+}
+
+TEST_F(StoreFixture, FolderAndStemChecks) {
+    for (const char* bad : {"", "../../etc", "0a1b2c3d-0000-4000-8000-00000000abcd/..", "not-an-id"}) {
+        try {
+            whiteboardDirectory(root.path(), QString::fromLatin1(bad));
+            ADD_FAILURE() << bad;
+        } catch (const StateError& error) {
+            EXPECT_EQ(error.message(), text::signInToSave.text());
+        }
+    }
+    const QString other = QStringLiteral("11111111-0000-4000-8000-000000000000");
+    QDir().mkpath(root.filePath(QStringLiteral("whiteboards/v2")));
+    QFile blocker(root.filePath(QStringLiteral("whiteboards/v2/") + other));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(whiteboardDirectory(root.path(), other), StateError);
+    EXPECT_EQ(boardFileStem(std::nullopt), QStringLiteral("personal"));
+    EXPECT_EQ(boardFileStem(meetingId(7)), QStringLiteral("meeting-") + meetingId(7));
+    EXPECT_EQ(failureOf(saveStoredBoard(store, emptyBoard(), QStringLiteral("x/y"))), text::invalidMeetingBoard.text());
+}
+
+TEST_F(StoreFixture, PersonalBoardLoadsIntoTheEditorOrReportsTheFailure) {
+    const auto stored = boardOf({boardObject("note", 1)});
+    await(saveStoredBoard(store, stored));
+    auto editor = createBoardEditorState(emptyBoard(), {});
+    bool current = true;
+    auto loaded = test::runTask(loadPersonalBoard(root.path(), kAccount, [&] { return current; }, editor.get()));
+    EXPECT_TRUE(loaded.store);
+    EXPECT_FALSE(loaded.loadError);
+    EXPECT_TRUE(editor->board() == stored);
+
+    auto signedOut = test::runTask(loadPersonalBoard(root.path(), std::nullopt, [&] { return current; }, editor.get()));
+    EXPECT_FALSE(signedOut.store);
+    EXPECT_EQ(signedOut.loadError, text::personalLoadFailed.text());
+
+    writeRaw(QStringLiteral("personal.json"), "{\"version\":2}");
+    auto broken = test::runTask(loadPersonalBoard(root.path(), kAccount, [&] { return current; }, editor.get()));
+    EXPECT_FALSE(broken.store);
+    EXPECT_EQ(broken.loadError, text::personalLoadFailed.text());
+    EXPECT_EQ(readRaw(QStringLiteral("personal.json")), QByteArray("{\"version\":2}"));
+
+    current = false;
+    auto gone = test::runTask(loadPersonalBoard(root.path(), std::nullopt, [&] { return current; }, editor.get()));
+    EXPECT_FALSE(gone.store);
+    EXPECT_FALSE(gone.loadError);
+}
+
+}  // namespace
+}  // namespace kelo
