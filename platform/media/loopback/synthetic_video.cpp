@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,13 +27,15 @@ int bounce(quint64 step, int span) {
     return at <= span ? at : static_cast<int>(period) - at;
 }
 
-void paintLabel(QPainter& painter, const QRect& area, const QString& text, int pixelSize) {
+void paintLabel(QPainter& painter, const QRect& area, const QString& text, int pixelSize,
+                Qt::Alignment alignment) {
     QFont font = painter.font();
     font.setPixelSize(std::max(8, pixelSize));
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text);
+    painter.drawText(area, int(alignment) | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
 }
 
 void paintCamera(QPainter& painter, const QString& label, int w, int h, quint64 frame) {
@@ -53,8 +56,10 @@ void paintCamera(QPainter& painter, const QString& label, int w, int h, quint64 
     painter.drawEllipse(x, y, ball, ball);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
+    // At the top: the bottom edge is where views lay their own name bar over the picture.
     const int margin = std::max(2, h / 30);
-    paintLabel(painter, QRect(margin, margin, w - 2 * margin, h - 2 * margin), label, h / 12);
+    paintLabel(painter, QRect(margin, margin, w - 2 * margin, h - 2 * margin), label, h / 12,
+               Qt::AlignHCenter | Qt::AlignTop);
 }
 
 void paintScreen(QPainter& painter, const QString& label, int w, int h, quint64 frame) {
@@ -77,7 +82,7 @@ void paintScreen(QPainter& painter, const QString& label, int w, int h, quint64 
     }
     paintLabel(painter,
                QRect(window.x() + titleHeight / 3, window.y(), window.width(), titleHeight), label,
-               titleHeight * 3 / 4);
+               titleHeight * 3 / 4, Qt::AlignLeft | Qt::AlignVCenter);
 
     // A moving pointer.
     const int px = bounce(frame * static_cast<quint64>(std::max(1, w / 120)), w - 1);
