@@ -30,13 +30,36 @@ bool hasFill(const Json& map) {
     return it != map.end() && it->is_string() && it->get_ref<const std::string&>() != "none";
 }
 
-void paintPointed(QPainter& painter, const Json& map, const std::string& type) {
-    const std::vector<QPointF> points = absoluteBoardPoints(map);
+// Whether `bounds` can put any ink into `visible`; edges that touch count, so that hairlines
+// and points of zero extent are kept, and so does anything with a NaN in its geometry.
+bool mayShow(const QRectF& bounds, const QRectF& visible) {
+    return !(bounds.right() < visible.left() || bounds.left() > visible.right() ||
+             bounds.bottom() < visible.top() || bounds.top() > visible.bottom());
+}
+
+QRectF pointBounds(const std::vector<QPointF>& points) {
+    double left = points.front().x(), right = left, top = points.front().y(), bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Paints a pen, line or arrow through `points` unless nothing of it reaches `visible` (when
+// given).
+void paintPointed(QPainter& painter, const Json& map, const std::string& type,
+                  const std::vector<QPointF>& points, const QRectF* visible) {
     if (points.empty()) return;
     const QPen pen = outlinePen(map);
     const QColor colour = pen.color();
+    const double half = std::abs(pen.widthF()) / 2;
+    const QRectF reach = pointBounds(points).adjusted(-half, -half, half, half);
     if (type == "arrow") {
         const ArrowGeometry arrow = arrowHeadGeometry(points, pen.widthF());
+        if (visible && !mayShow(reach.united(arrow.head.boundingRect()), *visible)) return;
         if (!arrow.shaft.isEmpty()) {
             QPen shaftPen = pen;
             shaftPen.setCapStyle(Qt::FlatCap);
@@ -51,6 +74,7 @@ void paintPointed(QPainter& painter, const Json& map, const std::string& type) {
         }
         return;
     }
+    if (visible && !mayShow(reach, *visible)) return;
     const bool tap = std::all_of(points.begin(), points.end(),
                                  [&](const QPointF& p) { return p == points.front(); });
     if (tap) {
@@ -159,7 +183,22 @@ void BoardPainter::paintRange(QPainter& painter, std::size_t begin, std::size_t 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setClipRect(canvas, Qt::IntersectClip);
+    // Objects are skipped when nothing of them reaches the device (a zoomed view shows a
+    // small part of the board) or the clip (one band of a parallel paint). The clip is
+    // narrowed to that area too, so the text painter can skip lines by its bounds; it ends
+    // a few pixels beyond the device, so no device pixel is cut that was not before.
+    QRectF visible = canvas;
+    if (const QPaintDevice* device = painter.device()) {
+        const QTransform toDevice = painter.deviceTransform();
+        if (toDevice.isInvertible()) {
+            const qreal ratio = device->devicePixelRatio();
+            const QRectF area = QRectF(0, 0, device->width() * ratio, device->height() * ratio)
+                                    .adjusted(-2, -2, 2, 2);
+            visible = visible.intersected(toDevice.inverted().mapRect(area));
+        }
+    }
+    painter.setClipRect(visible, Qt::IntersectClip);
+    visible = painter.clipBoundingRect();
     if (background) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(canvas, Qt::white);
@@ -178,7 +217,7 @@ void BoardPainter::paintRange(QPainter& painter, std::size_t begin, std::size_t 
     }
     for (std::size_t i = begin; i < end; ++i) {
         const auto& map = objects_[i];
-        if (map && map->is_object()) paintObject(painter, *map);
+        if (map && map->is_object()) paintObject(painter, *map, visible);
     }
     painter.restore();
 }
@@ -226,9 +265,25 @@ void BoardPainter::paint(QPainter& painter, BoardPaintCache& cache) const {
     paintRange(painter, cached, objects_.size(), false);
 }
 
-void BoardPainter::paintObject(QPainter& painter, const Json& map) const {
+void BoardPainter::paintObject(QPainter& painter, const Json& map, const QRectF& visible) const {
     const QRectF r = objectRect(map);
     const std::string type = jsonText(map, "type").toStdString();
+    const bool selected = selectedId_ && jsonText(map, "id").toStdString() == *selectedId_;
+    // The frame, 1.4 wide around the box grown by 3, and the 12 x 12 handle on its corner.
+    const QRectF frame = r.adjusted(-3, -3, 3, 3);
+    const QRectF handle(r.right() - 6, r.bottom() - 6, 12, 12);
+    const bool frameShows =
+        selected &&
+        mayShow(frame.normalized().adjusted(-0.7, -0.7, 0.7, 0.7).united(handle), visible);
+    const bool pointed = type == "pen" || type == "line" || type == "arrow";
+    // Pointed objects are bounded by their points, not by their box: paintPointed decides.
+    if (!frameShows && !pointed) {
+        double reach = 0;
+        if (type == "rectangle" || type == "ellipse" || type == "note") {
+            reach = std::abs(jsonNumber(map, "strokeWidth", 1)) / 2;
+        }
+        if (!mayShow(r.normalized().adjusted(-reach, -reach, reach, reach), visible)) return;
+    }
     if (type == "rectangle" || type == "ellipse" || type == "note") {
         const double radius = type == "note" ? 6 : 0;
         if (hasFill(map)) {
@@ -247,20 +302,20 @@ void BoardPainter::paintObject(QPainter& painter, const Json& map) const {
         } else {
             painter.drawRoundedRect(r, radius, radius);
         }
-    } else if (type == "pen" || type == "line" || type == "arrow") {
-        paintPointed(painter, map, type);
+    } else if (pointed) {
+        paintPointed(painter, map, type, absoluteBoardPoints(map), frameShows ? nullptr : &visible);
     }
     if (type == "text" || type == "note") paintWhiteboardText(painter, map, r);
-    if (selectedId_ && jsonText(map, "id").toStdString() == *selectedId_) {
+    if (selected) {
         const QColor blue = boardColor(kSelectionColour);
-        QPen frame(blue);
-        frame.setWidthF(1.4);
-        painter.setPen(frame);
+        QPen framePen(blue);
+        framePen.setWidthF(1.4);
+        painter.setPen(framePen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r.adjusted(-3, -3, 3, 3));
+        painter.drawRect(frame);
         painter.setPen(Qt::NoPen);
         painter.setBrush(blue);
-        painter.drawRect(QRectF(r.right() - 6, r.bottom() - 6, 12, 12));
+        painter.drawRect(handle);
     }
 }
 

@@ -80,7 +80,8 @@ public:
 
 private:
     void paintRange(QPainter& painter, std::size_t begin, std::size_t end, bool background) const;
-    void paintObject(QPainter& painter, const Json& map) const;
+    // Paints nothing when no ink of the object can reach `visible` (board units).
+    void paintObject(QPainter& painter, const Json& map, const QRectF& visible) const;
 
     ObjectMaps objects_;
     std::optional<std::string> selectedId_;

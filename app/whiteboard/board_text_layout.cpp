@@ -176,13 +176,18 @@ void paintWhiteboardText(QPainter& painter, const Json& map, const QRectF& rect)
     painter.translate(rect.left() + kTextInset, rect.top() + kTextInset);
     painter.scale(scale, scale);
     painter.setPen(QPen(boardColor(map, "color")));
+    // Lines above or below the clip (a zoomed view, one band of a parallel paint) are
+    // skipped too. Stacked Myanmar marks reach beyond a line's box, hence the margin.
+    const QRectF clip = painter.clipBoundingRect();
+    const double margin = text.lineHeight;
     for (const auto& layout : text.paragraphs) {
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            if (line.y() > visible) {
+            if (line.y() > visible || line.y() > clip.bottom() + margin) {
                 painter.restore();
                 return;
             }
+            if (line.y() + line.height() < clip.top() - margin) continue;
             line.draw(&painter, QPointF(0, 0));
         }
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -33,17 +34,54 @@ double medianMs(int runs, const std::function<void()>& work) {
     return times[times.size() / 2];
 }
 
-// One frame as a screen paints it: the painter is built anew from the board's maps.
-double paintMs(const WhiteboardBoard& board, double zoom, bool grid, BoardPaintCache* cache = nullptr) {
-    static QImage image;
-    if (image.width() != int(800 * zoom)) {
-        image = QImage(int(800 * zoom), int(500 * zoom), QImage::Format_ARGB32_Premultiplied);
+// A device of `size` pixels showing the board through `view`.
+struct View {
+    QSize size;
+    QTransform transform;
+};
+
+View zoomed(double zoom) {
+    return {QSize(int(800 * zoom), int(500 * zoom)), QTransform::fromScale(zoom, zoom)};
+}
+
+// A window of 1280 x 720 pixels at `zoom`, placed where the most objects meet it: what a
+// screen shows when someone zooms into the busy part of the board.
+View busiestWindow(const WhiteboardBoard& board, double zoom) {
+    const QSizeF span(1280 / zoom, 720 / zoom);
+    QPointF best;
+    int most = -1;
+    for (double x = 0; x + span.width() <= 800; x += 10) {
+        for (double y = 0; y + span.height() <= 500; y += 10) {
+            const QRectF window(QPointF(x, y), span);
+            int count = 0;
+            for (const auto& object : board.objects()) {
+                count += window.intersects(objectRect(object.json())) ? 1 : 0;
+            }
+            if (count > most) {
+                most = count;
+                best = window.topLeft();
+            }
+        }
     }
+    return {QSize(1280, 720), QTransform::fromScale(zoom, zoom).translate(-best.x(), -best.y())};
+}
+
+QImage& deviceFor(const View& view) {
+    static std::map<std::pair<int, int>, QImage> images;
+    QImage& image = images[{view.size.width(), view.size.height()}];
+    if (image.isNull()) image = QImage(view.size, QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+// One frame as a screen paints it: the painter is built anew from the board's maps.
+double paintMs(const WhiteboardBoard& board, const View& view, bool grid,
+               BoardPaintCache* cache = nullptr) {
+    QImage& image = deviceFor(view);
     QElapsedTimer timer;
     timer.start();
     const BoardPainter painter(board, QString::fromStdString(board.objects().front().id()), grid);
     QPainter p(&image);
-    p.scale(zoom, zoom);
+    p.setTransform(view.transform);
     if (cache) {
         painter.paint(p, *cache);
     } else {
@@ -51,6 +89,11 @@ double paintMs(const WhiteboardBoard& board, double zoom, bool grid, BoardPaintC
     }
     p.end();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double paintMs(const WhiteboardBoard& board, double zoom, bool grid,
+               BoardPaintCache* cache = nullptr) {
+    return paintMs(board, zoomed(zoom), grid, cache);
 }
 
 // The board with every other object moved: the diff and apply of a busy edit.
@@ -105,31 +148,38 @@ int main(int argc, char** argv) {
     const double paint1 = medianMs(runs, [&] { paintMs(board, 1, true); });
     const double paint4 = medianMs(runs, [&] { paintMs(board, 4, true); });
 
-    BoardPaintCache cache1, cache4;
+    const View window4 = busiestWindow(board, 4);
+    const double paintWindow4 = medianMs(runs, [&] { paintMs(board, window4, true); });
+
+    BoardPaintCache cache1, cache4, cacheWindow4;
     paintMs(board, 1, true, &cache1);
     paintMs(board, 4, true, &cache4);
+    paintMs(board, window4, true, &cacheWindow4);
     const double cached1 = medianMs(runs, [&] { paintMs(board, 1, true, &cache1); });
     const double cached4 = medianMs(runs, [&] { paintMs(board, 4, true, &cache4); });
+    const double cachedWindow4 =
+        medianMs(runs, [&] { paintMs(board, window4, true, &cacheWindow4); });
 
     // A drag: the board's objects stay, a rectangle moves on top of them every frame.
-    auto gestureFrame = [&](BoardPaintCache& cache, double zoom, int frame) {
+    auto gestureFrame = [&](BoardPaintCache& cache, const View& view, int frame) {
         BoardPainter::ObjectMaps maps;
         for (const auto& object : boardPaintOrder(board)) maps.push_back(object.shared());
         Json draft = board.objects()[0].json();
         draft["x"] = 10 + frame % 300;
         maps.push_back(std::make_shared<const Json>(draft));
-        static QImage image;
-        if (image.width() != int(800 * zoom)) image = QImage(int(800 * zoom), int(500 * zoom), QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&image);
-        p.scale(zoom, zoom);
+        QPainter p(&deviceFor(view));
+        p.setTransform(view.transform);
         BoardPainter(maps, std::nullopt, true).paint(p, cache);
     };
-    BoardPaintCache drag1, drag4;
+    BoardPaintCache drag1, drag4, dragWindow4;
     int frame = 0;
-    gestureFrame(drag1, 1, frame);
-    gestureFrame(drag4, 4, frame);
-    const double gesture1 = medianMs(runs, [&] { gestureFrame(drag1, 1, ++frame); });
-    const double gesture4 = medianMs(runs, [&] { gestureFrame(drag4, 4, ++frame); });
+    gestureFrame(drag1, zoomed(1), frame);
+    gestureFrame(drag4, zoomed(4), frame);
+    gestureFrame(dragWindow4, window4, frame);
+    const double gesture1 = medianMs(runs, [&] { gestureFrame(drag1, zoomed(1), ++frame); });
+    const double gesture4 = medianMs(runs, [&] { gestureFrame(drag4, zoomed(4), ++frame); });
+    const double gestureWindow4 =
+        medianMs(runs, [&] { gestureFrame(dragWindow4, window4, ++frame); });
 
     std::printf("JSON reader alone:        %8.2f ms\n", reader);
     std::printf("parse + validate:         %8.2f ms  (%.2fx the reader, paired runs; goal at most 2x)\n", parse,
@@ -139,12 +189,16 @@ int main(int argc, char** argv) {
     std::printf("apply:                    %8.2f ms\n", apply);
     std::printf("paint 1x, first frame:    %8.2f ms  (lays out every text)\n", firstPaint);
     std::printf("paint 1x:                 %8.2f ms  (goal 8 ms)\n", paint1);
-    std::printf("paint 4x:                 %8.2f ms  (goal 8 ms)\n", paint4);
+    std::printf("paint 4x, 1280x720 view:  %8.2f ms  (goal 8 ms; from board point %.0f,%.0f)\n",
+                paintWindow4, -window4.transform.dx() / 4, -window4.transform.dy() / 4);
+    std::printf("paint 4x, full board:     %8.2f ms  (a 3200x2000 export)\n", paint4);
     std::printf("repaint 1x, layer cache:  %8.2f ms\n", cached1);
-    std::printf("repaint 4x, layer cache:  %8.2f ms\n", cached4);
+    std::printf("repaint 4x view, cached:  %8.2f ms\n", cachedWindow4);
+    std::printf("repaint 4x full, cached:  %8.2f ms\n", cached4);
     std::printf("drag frame 1x, cached:    %8.2f ms  (a stroke of %zu points moves)\n", gesture1,
                 board.objects()[0].pointCount());
-    std::printf("drag frame 4x, cached:    %8.2f ms\n", gesture4);
+    std::printf("drag frame 4x view:       %8.2f ms\n", gestureWindow4);
+    std::printf("drag frame 4x full:       %8.2f ms\n", gesture4);
     // Where painting time goes: each kind of object alone.
     const struct {
         const char* name;

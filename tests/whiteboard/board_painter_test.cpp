@@ -202,6 +202,39 @@ TEST(BoardPainter, CachedRepaintMatchesADirectPaintAndFollowsChanges) {
     for (double x : {10.0, 60.0, 300.0}) EXPECT_EQ(withDraft(&gesture, x), withDraft(nullptr, x)) << x;
 }
 
+// A zoomed view paints only what meets the window; every window must still show exactly
+// the pixels of the same part of the whole picture.
+TEST(BoardPainter, ZoomedWindowsMatchTheWholePicture) {
+    const auto board = test::busyBoard();
+    const QString selected = QString::fromStdString(board.objects()[4].id());
+    const double zoom = 3;
+    auto render = [&](const QRect& window) {
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.translate(-window.x(), -window.y());
+        painter.scale(zoom, zoom);
+        BoardPainter(board, selected, true).paint(painter);
+        painter.end();
+        return image;
+    };
+    const QImage whole = render(QRect(0, 0, 2400, 1500));
+    const QRect windows[] = {
+        {612, 880, 30, 30},     // only the selection handle
+        {607, 700, 4, 60},      // only the selection frame, beside the rectangle's outline
+        {690, 760, 20, 10},     // only the side of a short arrow's head
+        {1311, 836, 8, 8},      // only the round cap of a wide line
+        {60, 200, 500, 60},     // lines in the middle of a note
+        {1700, 1100, 500, 60},  // a note's text over the long stroke
+        {2290, 1420, 20, 20},   // the edge of the tap dot
+        {0, 0, 640, 360},       // windows cutting through everything
+        {900, 1020, 700, 100},
+    };
+    for (const QRect& window : windows) {
+        EXPECT_EQ(render(window), whole.copy(window)) << window.x() << "," << window.y();
+    }
+}
+
 TEST(BoardPainter, BusyBoardScreenshot) {
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
