@@ -2,8 +2,11 @@
 
 #include "app/whiteboard/board_text_layout.h"
 
+#include <QFuture>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -37,15 +40,16 @@ bool mayShow(const QRectF& bounds, const QRectF& visible) {
              bounds.bottom() < visible.top() || bounds.top() > visible.bottom());
 }
 
-QRectF pointBounds(const std::vector<QPointF>& points) {
-    double left = points.front().x(), right = left, top = points.front().y(), bottom = top;
-    for (const QPointF& p : points) {
-        left = std::min(left, p.x());
-        right = std::max(right, p.x());
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
+// The box of `count` points (at least one) grown by `margin` on every side.
+QRectF pointBounds(const QPointF* points, std::size_t count, double margin) {
+    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
     }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    return QRectF(QPointF(left - margin, top - margin), QPointF(right + margin, bottom + margin));
 }
 
 // Paints a pen, line or arrow through `points` unless nothing of it reaches `visible` (when
@@ -56,7 +60,7 @@ void paintPointed(QPainter& painter, const Json& map, const std::string& type,
     const QPen pen = outlinePen(map);
     const QColor colour = pen.color();
     const double half = std::abs(pen.widthF()) / 2;
-    const QRectF reach = pointBounds(points).adjusted(-half, -half, half, half);
+    const QRectF reach = pointBounds(points.data(), points.size(), half);
     if (type == "arrow") {
         const ArrowGeometry arrow = arrowHeadGeometry(points, pen.widthF());
         if (visible && !mayShow(reach.united(arrow.head.boundingRect()), *visible)) return;
@@ -89,10 +93,13 @@ void paintPointed(QPainter& painter, const Json& map, const std::string& type,
     // Wide anti-aliased strokes are rasterised as one outline per call, and a long
     // zig-zag stroke makes that outline overlap itself everywhere. Short runs that share
     // their end points look the same with round ends and joins, and paint many times faster.
+    // A run that cannot reach the visible part is not even stroked.
     constexpr std::size_t kRun = 8;
     for (std::size_t start = 0; start + 1 < points.size(); start += kRun) {
         const std::size_t count = std::min(kRun + 1, points.size() - start);
-        painter.drawPolyline(points.data() + start, int(count));
+        const QPointF* run = points.data() + start;
+        if (visible && !mayShow(pointBounds(run, count, half), *visible)) continue;
+        painter.drawPolyline(run, int(count));
     }
 }
 
@@ -175,7 +182,72 @@ BoardPainter::BoardPainter(const WhiteboardBoard& board, std::optional<QString> 
     for (const auto& object : boardPaintOrder(board)) objects_.push_back(object.shared());
 }
 
-void BoardPainter::paint(QPainter& painter) const { paintRange(painter, 0, objects_.size(), true); }
+void BoardPainter::paint(QPainter& painter) const {
+    // On an image, the same picture is made in parallel bands and laid over the target
+    // when that cannot change a pixel: no clip, plain blending, a view that only scales
+    // and moves, and the board's edges on whole pixels (or off the image), where a half
+    // covered pixel would otherwise be blended once instead of once per shape.
+    QPaintDevice* device = painter.device();
+    const QTransform transform = painter.deviceTransform();
+    const auto* target = device && device->devType() == QInternal::Image
+                             ? static_cast<const QImage*>(device)
+                             : nullptr;
+    const bool plainBlending = !painter.hasClipping() && painter.opacity() == 1 &&
+                               painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (bands_ != 1 && target && plainBlending && transform.type() <= QTransform::TxScale &&
+        (target->format() == QImage::Format_ARGB32_Premultiplied ||
+         target->format() == QImage::Format_RGB32)) {
+        const QRectF board = transform.mapRect(QRectF(0, 0, kBoardWidth, kBoardHeight));
+        auto whole = [](double edge, double size) {
+            return std::abs(edge - std::round(edge)) < 1e-6 || edge <= 0 || edge >= size;
+        };
+        if (whole(board.left(), target->width()) && whole(board.right(), target->width()) &&
+            whole(board.top(), target->height()) && whole(board.bottom(), target->height())) {
+            const QRect deviceRect = board.toAlignedRect().intersected(target->rect());
+            if (deviceRect.isEmpty()) return;
+            const QImage layer = paintLayer(transform, deviceRect, objects_.size());
+            painter.save();
+            painter.resetTransform();
+            const qreal ratio = device->devicePixelRatio();
+            painter.scale(1 / ratio, 1 / ratio);
+            painter.drawImage(deviceRect.topLeft(), layer);
+            painter.restore();
+            return;
+        }
+    }
+    paintRange(painter, 0, objects_.size(), true);
+}
+
+QImage BoardPainter::paintLayer(const QTransform& transform, const QRect& deviceRect,
+                                std::size_t end) const {
+    QImage image(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QTransform toImage =
+        transform * QTransform::fromTranslate(-deviceRect.x(), -deviceRect.y());
+    // Bands of whole rows share the image's memory, so nothing is copied back. Each band's
+    // painter cuts at its rows; what it paints there is what one painter for the whole
+    // image paints, since coverage is worked out per pixel.
+    constexpr int kMinBandRows = 32;
+    const int threads = bands_ > 0 ? bands_ : QThread::idealThreadCount();
+    const int bands = std::clamp(std::min(threads, image.height() / kMinBandRows), 1, 64);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto paintBand = [&](int band) {
+        const int top = image.height() * band / bands;
+        const int bottom = image.height() * (band + 1) / bands;
+        QImage rows(bits + top * stride, image.width(), bottom - top, stride, image.format());
+        QPainter painter(&rows);
+        painter.setTransform(toImage * QTransform::fromTranslate(0, -top));
+        paintRange(painter, 0, end, true);
+    };
+    std::vector<QFuture<void>> others;
+    for (int band = 1; band < bands; ++band) {
+        others.push_back(QtConcurrent::run([&paintBand, band] { paintBand(band); }));
+    }
+    paintBand(0);
+    for (QFuture<void>& other : others) other.waitForFinished();
+    return image;
+}
 
 void BoardPainter::paintRange(QPainter& painter, std::size_t begin, std::size_t end,
                               bool background) const {
@@ -243,13 +315,7 @@ void BoardPainter::paint(QPainter& painter, BoardPaintCache& cache) const {
                       cache.selectedId_ == selectedId_ && cache.objects_.size() == cached &&
                       std::equal(cache.objects_.begin(), cache.objects_.end(), objects_.begin());
     if (!same) {
-        QImage image(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter layer(&image);
-        layer.setTransform(transform * QTransform::fromTranslate(-deviceRect.x(), -deviceRect.y()));
-        paintRange(layer, 0, cached, true);
-        layer.end();
-        cache.image_ = std::move(image);
+        cache.image_ = paintLayer(transform, deviceRect, cached);
         cache.objects_.assign(objects_.begin(), objects_.begin() + qsizetype(cached));
         cache.selectedId_ = selectedId_;
         cache.grid_ = grid_;

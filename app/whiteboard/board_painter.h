@@ -77,15 +77,23 @@ public:
     void paint(QPainter& painter, BoardPaintCache& cache) const;
     // The screens rebuild the painter for every frame and always repaint.
     bool shouldRepaint() const { return true; }
+    // How many bands of rows are painted at once, each on its own thread: 0 (the default)
+    // for one per core, 1 to paint everything on the caller's thread straight onto its
+    // painter.
+    void setBands(int bands) { bands_ = bands; }
 
 private:
     void paintRange(QPainter& painter, std::size_t begin, std::size_t end, bool background) const;
+    // The board's background and its objects up to `end` over `deviceRect` of a device that
+    // shows the board through `transform`, on a transparent image.
+    QImage paintLayer(const QTransform& transform, const QRect& deviceRect, std::size_t end) const;
     // Paints nothing when no ink of the object can reach `visible` (board units).
     void paintObject(QPainter& painter, const Json& map, const QRectF& visible) const;
 
     ObjectMaps objects_;
     std::optional<std::string> selectedId_;
     bool grid_;
+    int bands_ = 0;
 };
 
 // An 800 x 500 picture of the board (`scale` pixels per board unit), no grid, no selection.

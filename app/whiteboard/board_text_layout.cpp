@@ -101,9 +101,11 @@ std::unique_ptr<LaidOutText> layOut(const TextParams& p, Qt::Alignment align) {
 }
 
 // Laid-out texts are kept between frames: shaping dominates the cost of painting a board
-// full of notes, and the screens repaint on every pointer move.
+// full of notes, and the screens repaint on every pointer move. Each thread keeps its own:
+// the bands of one board are painted on several threads, and a laid-out text and the font
+// engines behind it fill caches of their own while drawing, so none may be shared.
 QCache<QString, LaidOutText>& layoutCache() {
-    static QCache<QString, LaidOutText> cache(600000);
+    thread_local QCache<QString, LaidOutText> cache(600000);
     return cache;
 }
 

@@ -235,6 +235,46 @@ TEST(BoardPainter, ZoomedWindowsMatchTheWholePicture) {
     }
 }
 
+// Bands painted on several threads and laid over the target give the pixels of one plain
+// paint, straight or through the layer cache, at every zoom and band count.
+TEST(BoardPainter, ParallelBandsPaintTheSamePixelsAsOnePainter) {
+    const auto board = test::busyBoard();
+    const QString selected = QString::fromStdString(board.objects()[4].id());
+    const struct {
+        QSize size;
+        QTransform view;
+    } views[] = {
+        {{800, 500}, QTransform()},
+        {{1700, 1100}, QTransform::fromTranslate(50, 50).scale(2, 2)},
+        {{640, 360}, QTransform::fromTranslate(-1200, -1000).scale(4, 4)},
+        {{1000, 700}, QTransform::fromTranslate(-7, 3).scale(1.5, 1.5)},
+    };
+    auto render = [&](const QSize& size, const QTransform& view, int bands, bool cached) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x33, 0x33, 0x33));
+        QPainter painter(&image);
+        painter.setTransform(view);
+        BoardPainter boardPainter(board, selected, true);
+        boardPainter.setBands(bands);
+        BoardPaintCache cache;
+        if (cached) {
+            boardPainter.paint(painter, cache);
+        } else {
+            boardPainter.paint(painter);
+        }
+        painter.end();
+        return image;
+    };
+    for (const auto& v : views) {
+        const QImage plain = render(v.size, v.view, 1, false);
+        for (int bands : {2, 7, 0}) {
+            EXPECT_EQ(render(v.size, v.view, bands, false), plain)
+                << v.size.width() << " " << bands;
+            EXPECT_EQ(render(v.size, v.view, bands, true), plain) << v.size.width() << " " << bands;
+        }
+    }
+}
+
 TEST(BoardPainter, BusyBoardScreenshot) {
     QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
