@@ -2,16 +2,18 @@
 
 #include "app/foundation/errors.h"
 #include "app/foundation/files.h"
+#include "app/foundation/json.h"
 #include "app/foundation/uuid.h"
 #include "app/whiteboard/board_export.h"
 #include "app/whiteboard/texts.h"
+#include "app/whiteboard/whiteboard_board.h"
 
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 
 #include <sys/stat.h>
 
@@ -21,7 +23,9 @@
 namespace kelo {
 namespace {
 
-bool isIdIgnoringCase(const QString& id) { return isUuid(id.toLower()); }
+bool isIdIgnoringCase(const QString& id) {
+    return isUuid(id.toLower());
+}
 
 const QRegularExpression& meetingBoardPattern() {
     static const QRegularExpression pattern(QStringLiteral(R"(^meeting-[0-9a-fA-F-]{36}\.json$)"));
@@ -35,11 +39,12 @@ struct FileFacts {
 
 // Size and modification time of a regular file, without following a link.
 std::optional<FileFacts> regularFile(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return std::nullopt;
     }
-    return FileFacts{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return FileFacts{qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 // Keeps at most 8 meeting boards and 2 MiB per folder, oldest meeting boards first; the
@@ -55,15 +60,16 @@ void enforceRetention(const QString& directory, const QString& writtenName) {
         FileFacts facts;
     };
     std::vector<Board> boards;
-    const QStringList names =
-        QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(directory).entryList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         if (!meetingBoardPattern().match(name).hasMatch()) continue;
         auto facts = regularFile(directory + QLatin1Char('/') + name);
         if (!facts) continue;
         boards.push_back({name, *facts});
         total += facts->size;
-        if (boards.size() > std::size_t(kMaxMeetingBoardFiles)) throw StateError(text::tooManyHistoryFiles);
+        if (boards.size() > std::size_t(kMaxMeetingBoardFiles))
+            throw StateError(text::tooManyHistoryFiles);
     }
     std::sort(boards.begin(), boards.end(), [](const Board& a, const Board& b) {
         return a.facts.modifiedNs != b.facts.modifiedNs ? a.facts.modifiedNs < b.facts.modifiedNs
@@ -122,14 +128,17 @@ QCoro::Task<std::optional<WhiteboardBoard>> readStoredBoard(std::shared_ptr<Boar
     // A read never sees a board half-way through the queue.
     const SharedPromise<void> chain = store->saveChain_;
     co_await chain;
-    const QString path = store->directory() + QLatin1Char('/') + boardFileStem(meetingId) +
-                         QStringLiteral(".json");
+    const QString path =
+        store->directory() + QLatin1Char('/') + boardFileStem(meetingId) + QStringLiteral(".json");
     const EntityType entity = entityTypeAt(path);
     if (entity == EntityType::None) co_return std::nullopt;
     if (entity != EntityType::File) throw FormatError(text::storedBoardInvalidOrLarge);
     const auto bytes = readBoundedFile(path, kMaxStoredBoardBytes);
     if (!bytes) throw FormatError(text::storedBoardInvalidOrLarge);
-    auto board = parseBoardFile(*bytes);
+    // Not the import reader: a damaged saved file is reported as the store's own, with the
+    // JSON reader's error when it is not JSON at all.
+    auto board =
+        parseBoard(parseJson(std::string_view(bytes->constData(), std::size_t(bytes->size()))));
     if (!board) throw FormatError(text::storedBoardInvalid);
     co_return board;
 }
@@ -179,8 +188,10 @@ QCoro::Task<void> runBoardSaveQueue(std::shared_ptr<BoardStore> store, SharedPro
         const QByteArray bytes = write.bytes;
         // The file system work runs off the event loop; the future is made before the await
         // so no temporary lives inside the await expression.
-        QFuture<std::exception_ptr> written = QtConcurrent::run(
-            [directory, stem, temporaryId, bytes] { return writeBoardFile(directory, stem, temporaryId, bytes); });
+        QFuture<std::exception_ptr> written =
+            QtConcurrent::run([directory, stem, temporaryId, bytes] {
+                return writeBoardFile(directory, stem, temporaryId, bytes);
+            });
         const std::exception_ptr error = co_await written;
         if (error) {
             write.done.setError(error);

@@ -143,8 +143,8 @@ public:
     void handleBoardSyncTimeout();
     void dropOpenTransfers(const std::function<bool(const BoardTransfer&)>& which);
 
-    // Ends the sync for good: nothing more is queued, run or read. A watcher tells the host
-    // that it stops watching before it closes.
+    // Ends the sync for good: nothing more is queued, run or read. Telling the host that a
+    // watcher stops watching is the board session's message, sent before it closes the sync.
     void closeBoardSync();
 
 private:

@@ -3,15 +3,9 @@
 #include "app/foundation/app_session.h"
 #include "app/foundation/rest_client.h"
 #include "app/foundation/startup.h"
-#include "platform/storage/memory_preferences_store.h"
-#include "platform/storage/memory_secure_store.h"
-#include "tests/support/fake_backend.h"
-#include "tests/support/fake_desktop_services.h"
-#include "tests/support/manual_clock.h"
+#include "tests/support/in_memory_app.h"
 #include "tests/support/task_runner.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -51,27 +45,10 @@ struct RecordingChatService final : HostedChatService {
 };
 
 // An application state over in-memory stores, a manual clock and the fake backend.
-struct SessionFixture : ::testing::Test {
-    FakeBackend backend;
-    ManualClock clock;
-    QNetworkAccessManager network;
-    MemorySecureStore secureStore{clock};
-    MemoryPreferencesStore preferences;
-    FakeDesktopServices desktop;
-    std::unique_ptr<AppSession> session;
+struct SessionFixture : ::testing::Test, InMemoryApp {
     int notifications = 0;
 
     SessionFixture() {
-        network.setProxy(QNetworkProxy::NoProxy);
-        AppPlatform platform;
-        platform.secureStore = &secureStore;
-        platform.preferences = &preferences;
-        platform.desktop = &desktop;
-        platform.clock = &clock;
-        platform.network = &network;
-        platform.apiBaseUrl = backend.baseUrl();
-        session = std::make_unique<AppSession>(platform);
-        createAppDependencies(*session);
         QObject::connect(session.get(), &AppSession::changed, [this] { ++notifications; });
     }
 

@@ -4,16 +4,10 @@
 #include "app/foundation/app_session.h"
 #include "app/foundation/session_store.h"
 #include "app/foundation/startup.h"
-#include "platform/storage/memory_preferences_store.h"
-#include "platform/storage/memory_secure_store.h"
-#include "tests/support/fake_backend.h"
-#include "tests/support/fake_desktop_services.h"
-#include "tests/support/manual_clock.h"
+#include "tests/support/in_memory_app.h"
 #include "tests/support/task_runner.h"
 
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -37,32 +31,11 @@ private:
 
 // One application as the entry routine builds it, on in-memory stores, a manual clock
 // and a fake backend, with the root in a window of the host's size.
-struct AppFixture {
-    ManualClock clock;
-    MemorySecureStore secureStore{clock};
-    MemoryPreferencesStore preferences;
-    FakeDesktopServices desktop;
-    FakeBackend backend;
-    QNetworkAccessManager network;
-    std::unique_ptr<AppSession> session;
+struct AppFixture : InMemoryApp {
     std::unique_ptr<QWidget> window;
     AppRoot* root = nullptr;
     int homePagesBuilt = 0;
     std::optional<QString> joinLinkSeen;
-
-    AppFixture() {
-        // Straight to the fake backend, whatever proxy the environment names.
-        network.setProxy(QNetworkProxy::NoProxy);
-        AppPlatform platform;
-        platform.secureStore = &secureStore;
-        platform.preferences = &preferences;
-        platform.desktop = &desktop;
-        platform.clock = &clock;
-        platform.network = &network;
-        platform.apiBaseUrl = backend.baseUrl();
-        session = std::make_unique<AppSession>(platform);
-        createAppDependencies(*session);
-    }
 
     ~AppFixture() {
         window.reset();

@@ -1,13 +1,13 @@
-#include "app/foundation/errors.h"
 #include "app/whiteboard/board_store.h"
+#include "app/foundation/errors.h"
 #include "app/whiteboard/texts.h"
 #include "tests/support/task_runner.h"
 #include "tests/whiteboard/board_fixtures.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -19,7 +19,9 @@ using test::boardOf;
 
 const QString kAccount = QStringLiteral("0a1b2c3d-0000-4000-8000-00000000abcd");
 
-QString meetingId(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 16, QLatin1Char('0')); }
+QString meetingId(int n) {
+    return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 16, QLatin1Char('0'));
+}
 
 struct StoreFixture : ::testing::Test {
     QTemporaryDir root;
@@ -32,8 +34,8 @@ struct StoreFixture : ::testing::Test {
         f.write(bytes);
         f.close();
         const auto path = std::filesystem::path(file(name).toStdString());
-        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
-                                                   std::chrono::seconds(ageSeconds));
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
     }
     QByteArray readRaw(const QString& name) {
         QFile f(file(name));
@@ -51,7 +53,8 @@ struct StoreFixture : ::testing::Test {
         return {};
     }
     QStringList meetingFiles() {
-        return QDir(store->directory()).entryList({QStringLiteral("meeting-*.json")}, QDir::Files, QDir::Name);
+        return QDir(store->directory())
+            .entryList({QStringLiteral("meeting-*.json")}, QDir::Files, QDir::Name);
     }
 };
 
@@ -69,7 +72,8 @@ TEST_F(StoreFixture, TwoSavesWhileTheFirstWaitsWriteOnceWithTheNewerBoard) {
     ASSERT_TRUE(read);
     EXPECT_TRUE(*read == second);
     // Nothing of the temporary files stays.
-    EXPECT_TRUE(QDir(store->directory()).entryList({QStringLiteral("*.pending")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(store->directory()).entryList({QStringLiteral("*.pending")}, QDir::Files).isEmpty());
 }
 
 TEST_F(StoreFixture, NineBoardsMayWaitAndATenthIsRefusedAtOnce) {
@@ -88,9 +92,12 @@ TEST_F(StoreFixture, NineBoardsMayWaitAndATenthIsRefusedAtOnce) {
 
 TEST_F(StoreFixture, RetentionKeepsEightMeetingBoardsAndNeverThePersonalBoard) {
     const auto board = boardOf({boardObject("rectangle", 1)});
-    writeRaw(QStringLiteral("personal.json"), QByteArray::fromStdString(board.canonicalText()), 1000);
-    for (int i = 1; i <= 8; ++i) writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), "{}", 100 - i);
-    writeRaw(QStringLiteral("meeting-%1-") .arg(meetingId(20)) + QStringLiteral("x.pending"), "{}", 5000);
+    writeRaw(QStringLiteral("personal.json"), QByteArray::fromStdString(board.canonicalText()),
+             1000);
+    for (int i = 1; i <= 8; ++i)
+        writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), "{}", 100 - i);
+    writeRaw(QStringLiteral("meeting-%1-").arg(meetingId(20)) + QStringLiteral("x.pending"), "{}",
+             5000);
     await(saveStoredBoard(store, board, meetingId(9)));
     const QStringList kept = meetingFiles();
     EXPECT_EQ(kept.size(), 8);
@@ -104,7 +111,8 @@ TEST_F(StoreFixture, RetentionKeepsEightMeetingBoardsAndNeverThePersonalBoard) {
 TEST_F(StoreFixture, RetentionAlsoKeepsTheFolderWithinTwoMebibytes) {
     const QByteArray full(kMaxStoredBoardBytes, ' ');
     writeRaw(QStringLiteral("personal.json"), full, 1000);
-    for (int i = 1; i <= 8; ++i) writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), full, 100 - i);
+    for (int i = 1; i <= 8; ++i)
+        writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), full, 100 - i);
     await(saveStoredBoard(store, boardOf({boardObject("rectangle", 1)}), meetingId(9)));
     const QStringList kept = meetingFiles();
     EXPECT_EQ(kept.size(), 7);
@@ -115,11 +123,15 @@ TEST_F(StoreFixture, RetentionAlsoKeepsTheFolderWithinTwoMebibytes) {
 TEST_F(StoreFixture, RetentionFailuresReachTheCallerAfterTheBoardWasWritten) {
     writeRaw(QStringLiteral("personal.json"), QByteArray(kMaxStoredBoardBytes + 1, ' '));
     const auto board = boardOf({boardObject("rectangle", 1)});
-    EXPECT_EQ(failureOf(saveStoredBoard(store, board, meetingId(1))), text::personalFileInvalid.text());
-    EXPECT_EQ(readRaw(QStringLiteral("meeting-%1.json").arg(meetingId(1))).toStdString(), board.canonicalText());
+    EXPECT_EQ(failureOf(saveStoredBoard(store, board, meetingId(1))),
+              text::personalFileInvalid.text());
+    EXPECT_EQ(readRaw(QStringLiteral("meeting-%1.json").arg(meetingId(1))).toStdString(),
+              board.canonicalText());
     QFile::remove(file(QStringLiteral("personal.json")));
-    for (int i = 2; i <= 130; ++i) writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), "{}");
-    EXPECT_EQ(failureOf(saveStoredBoard(store, board, meetingId(1))), text::tooManyHistoryFiles.text());
+    for (int i = 2; i <= 130; ++i)
+        writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(i)), "{}");
+    EXPECT_EQ(failureOf(saveStoredBoard(store, board, meetingId(1))),
+              text::tooManyHistoryFiles.text());
 }
 
 TEST_F(StoreFixture, ReadingTable) {
@@ -128,9 +140,12 @@ TEST_F(StoreFixture, ReadingTable) {
     writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(1)),
              R"({"strokes":[],"notes":[{"x":700,"y":480,"text":"old","color":"#253858"}]})");
     writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(2)), oversized);
-    writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(3)), R"({"version":2,"objects":[{}]})");
+    writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(3)),
+             R"({"version":2,"objects":[{}]})");
     QDir().mkpath(file(QStringLiteral("meeting-%1.json").arg(meetingId(4))));
     writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(5)), "not json");
+    writeRaw(QStringLiteral("meeting-%1.json").arg(meetingId(7)),
+             "{\"version\":2,\"objects\":[\"\xff\"]}");
 
     const auto legacy = test::runTask(readStoredBoard(store, meetingId(1)));
     ASSERT_TRUE(legacy);
@@ -150,12 +165,15 @@ TEST_F(StoreFixture, ReadingTable) {
             EXPECT_EQ(error.message(), c.error->text()) << c.meeting;
         }
     }
-    EXPECT_THROW(test::runTask(readStoredBoard(store, meetingId(5))), Json::parse_error);
+    // Not JSON, and JSON that is not UTF-8: the reader's own error, not the import's text.
+    for (int meeting : {5, 7})
+        EXPECT_THROW(test::runTask(readStoredBoard(store, meetingId(meeting))), Json::parse_error);
     EXPECT_THROW(test::runTask(readStoredBoard(store, QStringLiteral("../personal"))), FormatError);
 }
 
 TEST_F(StoreFixture, FolderAndStemChecks) {
-    for (const char* bad : {"", "../../etc", "0a1b2c3d-0000-4000-8000-00000000abcd/..", "not-an-id"}) {
+    for (const char* bad :
+         {"", "../../etc", "0a1b2c3d-0000-4000-8000-00000000abcd/..", "not-an-id"}) {
         try {
             whiteboardDirectory(root.path(), QString::fromLatin1(bad));
             ADD_FAILURE() << bad;
@@ -171,7 +189,8 @@ TEST_F(StoreFixture, FolderAndStemChecks) {
     EXPECT_THROW(whiteboardDirectory(root.path(), other), StateError);
     EXPECT_EQ(boardFileStem(std::nullopt), QStringLiteral("personal"));
     EXPECT_EQ(boardFileStem(meetingId(7)), QStringLiteral("meeting-") + meetingId(7));
-    EXPECT_EQ(failureOf(saveStoredBoard(store, emptyBoard(), QStringLiteral("x/y"))), text::invalidMeetingBoard.text());
+    EXPECT_EQ(failureOf(saveStoredBoard(store, emptyBoard(), QStringLiteral("x/y"))),
+              text::invalidMeetingBoard.text());
 }
 
 TEST_F(StoreFixture, PersonalBoardLoadsIntoTheEditorOrReportsTheFailure) {
@@ -179,23 +198,27 @@ TEST_F(StoreFixture, PersonalBoardLoadsIntoTheEditorOrReportsTheFailure) {
     await(saveStoredBoard(store, stored));
     auto editor = createBoardEditorState(emptyBoard(), {});
     bool current = true;
-    auto loaded = test::runTask(loadPersonalBoard(root.path(), kAccount, [&] { return current; }, editor.get()));
+    auto loaded = test::runTask(loadPersonalBoard(
+        root.path(), kAccount, [&] { return current; }, editor.get()));
     EXPECT_TRUE(loaded.store);
     EXPECT_FALSE(loaded.loadError);
     EXPECT_TRUE(editor->board() == stored);
 
-    auto signedOut = test::runTask(loadPersonalBoard(root.path(), std::nullopt, [&] { return current; }, editor.get()));
+    auto signedOut = test::runTask(loadPersonalBoard(
+        root.path(), std::nullopt, [&] { return current; }, editor.get()));
     EXPECT_FALSE(signedOut.store);
     EXPECT_EQ(signedOut.loadError, text::personalLoadFailed.text());
 
     writeRaw(QStringLiteral("personal.json"), "{\"version\":2}");
-    auto broken = test::runTask(loadPersonalBoard(root.path(), kAccount, [&] { return current; }, editor.get()));
+    auto broken = test::runTask(loadPersonalBoard(
+        root.path(), kAccount, [&] { return current; }, editor.get()));
     EXPECT_FALSE(broken.store);
     EXPECT_EQ(broken.loadError, text::personalLoadFailed.text());
     EXPECT_EQ(readRaw(QStringLiteral("personal.json")), QByteArray("{\"version\":2}"));
 
     current = false;
-    auto gone = test::runTask(loadPersonalBoard(root.path(), std::nullopt, [&] { return current; }, editor.get()));
+    auto gone = test::runTask(loadPersonalBoard(
+        root.path(), std::nullopt, [&] { return current; }, editor.get()));
     EXPECT_FALSE(gone.store);
     EXPECT_FALSE(gone.loadError);
 }

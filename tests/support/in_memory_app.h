@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/foundation/app_session.h"
+#include "app/foundation/startup.h"
+#include "platform/storage/memory_preferences_store.h"
+#include "platform/storage/memory_secure_store.h"
+#include "tests/support/fake_backend.h"
+#include "tests/support/fake_desktop_services.h"
+#include "tests/support/manual_clock.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+
+#include <memory>
+
+namespace kelo::test {
+
+// One application state as the entry routine builds it, over in-memory stores, a manual
+// clock and the fake backend. Header only: the support library does not link the app.
+struct InMemoryApp {
+    ManualClock clock;
+    MemorySecureStore secureStore{clock};
+    MemoryPreferencesStore preferences;
+    FakeDesktopServices desktop;
+    FakeBackend backend;
+    QNetworkAccessManager network;
+    std::unique_ptr<AppSession> session;
+
+    InMemoryApp() {
+        // Straight to the fake backend, whatever proxy the environment names.
+        network.setProxy(QNetworkProxy::NoProxy);
+        AppPlatform platform;
+        platform.secureStore = &secureStore;
+        platform.preferences = &preferences;
+        platform.desktop = &desktop;
+        platform.clock = &clock;
+        platform.network = &network;
+        platform.apiBaseUrl = backend.baseUrl();
+        session = std::make_unique<AppSession>(platform);
+        createAppDependencies(*session);
+    }
+};
+
+}  // namespace kelo::test
