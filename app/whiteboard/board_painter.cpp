@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -101,6 +102,25 @@ void paintPointed(QPainter& painter, const Json& map, const std::string& type,
         if (visible && !mayShow(pointBounds(run, count, half), *visible)) continue;
         painter.drawPolyline(run, int(count));
     }
+}
+
+// Each painting thread keeps laid-out texts of its own, so the number of bands, not only
+// their speed-up, sets what a board costs in memory: beyond four bands the gain is small
+// and every further thread holds another copy of every text.
+int defaultBandCount() {
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+// Threads of their own, kept while the application runs: a pool thread that retired would
+// take its laid-out texts with it, and the next frame would lay them all out again.
+QThreadPool& bandPool() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(std::max(1, defaultBandCount() - 1));
+        created->setExpiryTimeout(-1);
+        return created;
+    }();
+    return *pool;
 }
 
 }  // namespace
@@ -228,7 +248,7 @@ QImage BoardPainter::paintLayer(const QTransform& transform, const QRect& device
     // painter cuts at its rows; what it paints there is what one painter for the whole
     // image paints, since coverage is worked out per pixel.
     constexpr int kMinBandRows = 32;
-    const int threads = bands_ > 0 ? bands_ : QThread::idealThreadCount();
+    const int threads = bands_ > 0 ? bands_ : defaultBandCount();
     const int bands = std::clamp(std::min(threads, image.height() / kMinBandRows), 1, 64);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -242,7 +262,7 @@ QImage BoardPainter::paintLayer(const QTransform& transform, const QRect& device
     };
     std::vector<QFuture<void>> others;
     for (int band = 1; band < bands; ++band) {
-        others.push_back(QtConcurrent::run([&paintBand, band] { paintBand(band); }));
+        others.push_back(QtConcurrent::run(&bandPool(), [&paintBand, band] { paintBand(band); }));
     }
     paintBand(0);
     for (QFuture<void>& other : others) other.waitForFinished();

@@ -78,8 +78,8 @@ public:
     // The screens rebuild the painter for every frame and always repaint.
     bool shouldRepaint() const { return true; }
     // How many bands of rows are painted at once, each on its own thread: 0 (the default)
-    // for one per core, 1 to paint everything on the caller's thread straight onto its
-    // painter.
+    // for one per core up to four, 1 to paint everything on the caller's thread straight
+    // onto its painter.
     void setBands(int bands) { bands_ = bands; }
 
 private:
