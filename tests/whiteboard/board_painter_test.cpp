@@ -155,21 +155,25 @@ TEST(TextLayout, WrapsAtTheBoxWidthAndKeepsEmptyLines) {
     EXPECT_EQ(narrow.join(QString()), myanmar);
 }
 
+// Paints through the layer cache when one is given, straight onto the image otherwise.
+void paintInto(QImage& image, const BoardPainter& boardPainter, BoardPaintCache* cache,
+               const QTransform& view = {}) {
+    QPainter painter(&image);
+    painter.setTransform(view);
+    if (cache) {
+        boardPainter.paint(painter, *cache);
+    } else {
+        boardPainter.paint(painter);
+    }
+}
+
 TEST(BoardPainter, CachedRepaintMatchesADirectPaintAndFollowsChanges) {
     const auto board = test::busyBoard();
     const QString selected = QString::fromStdString(board.objects()[4].id());
     auto render = [&](BoardPaintCache* cache, std::optional<QString> selection, const QTransform& view) {
         QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(0x33, 0x33, 0x33));
-        QPainter painter(&image);
-        painter.setTransform(view);
-        const BoardPainter boardPainter(board, selection, true);
-        if (cache) {
-            boardPainter.paint(painter, *cache);
-        } else {
-            boardPainter.paint(painter);
-        }
-        painter.end();
+        paintInto(image, BoardPainter(board, selection, true), cache, view);
         return image;
     };
     const QTransform view = QTransform::fromTranslate(40, 30).scale(1.1, 1.1);
@@ -188,14 +192,7 @@ TEST(BoardPainter, CachedRepaintMatchesADirectPaintAndFollowsChanges) {
         for (const auto& object : boardPaintOrder(board)) maps.push_back(object.shared());
         maps.push_back(std::make_shared<const Json>(test::boardObject("rectangle", 99, {{"x", x}, {"fill", "#e53e3e"}})));
         QImage image(800, 500, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        const BoardPainter boardPainter(maps, std::nullopt, false);
-        if (cache) {
-            boardPainter.paint(painter, *cache);
-        } else {
-            boardPainter.paint(painter);
-        }
-        painter.end();
+        paintInto(image, BoardPainter(maps, std::nullopt, false), cache);
         return image;
     };
     BoardPaintCache gesture;
