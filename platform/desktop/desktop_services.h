@@ -20,6 +20,7 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     // Shows a folder, or the folder of a file, in the system's file manager.
     virtual bool revealPath(const QString& path) = 0;
+    // Throws when the system clipboard does not hold the text afterwards.
     virtual void copyToClipboard(const QString& text) = 0;
     // The chosen file, or none when the user cancels. `filters` are Qt name filters
     // ("Boards (*.json)").

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <stdexcept>
+
 namespace kelo {
 
 namespace {
@@ -48,7 +50,13 @@ bool QtDesktopServices::revealPath(const QString& path) {
 }
 
 void QtDesktopServices::copyToClipboard(const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard) clipboard->setText(text);
+    // Setting never reports a failure (no clipboard owner, a platform that refuses it), so
+    // the text is read back: a user told "copied" must be able to paste it.
+    if (!clipboard || clipboard->text() != text) {
+        throw std::runtime_error("The clipboard did not take the text.");
+    }
 }
 
 QCoro::Task<std::optional<QString>> QtDesktopServices::chooseFileToOpen(QWidget* parent, QString title,

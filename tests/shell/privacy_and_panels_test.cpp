@@ -157,6 +157,10 @@ TEST_F(PrivacyScreenTest, AboutPanelOpensCopiesAndLeadsToThePolicy) {
     EXPECT_TRUE(find<ListTile>("about-contact")->title().endsWith(contactLink()));
 
     click("about-copy-contact");
+    EXPECT_TRUE(desktop.copiedTexts.isEmpty());
+    EXPECT_EQ(appRoot->notice()->text(), "Could not copy the link.");
+    desktop.accepts = true;
+    click("about-copy-contact");
     EXPECT_EQ(desktop.copiedTexts, QStringList{contactLink()});
     EXPECT_EQ(appRoot->notice()->text(), "Contact link copied.");
 

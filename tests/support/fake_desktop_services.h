@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <stdexcept>
+
 namespace kelo::test {
 
 // Desktop services that record what the code asked for and answer the file dialogs with
@@ -21,7 +23,7 @@ public:
     QStringList revealedPaths;
     QStringList copiedTexts;
     QList<FileDialog> fileDialogs;
-    // What openUrl and revealPath answer.
+    // What openUrl and revealPath answer; copying fails when false.
     bool accepts = true;
     // The files the next dialogs answer; none = cancelled.
     std::optional<QString> openChoice;
@@ -35,7 +37,10 @@ public:
         revealedPaths << path;
         return accepts;
     }
-    void copyToClipboard(const QString& text) override { copiedTexts << text; }
+    void copyToClipboard(const QString& text) override {
+        if (!accepts) throw std::runtime_error("the clipboard did not take the text");
+        copiedTexts << text;
+    }
     QCoro::Task<std::optional<QString>> chooseFileToOpen(QWidget*, QString title,
                                                          QStringList filters) override {
         FileDialog dialog;
