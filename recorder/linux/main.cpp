@@ -1,13 +1,18 @@
 // The recorder on Linux. Without "--self-test" it records live until SIGINT or SIGTERM
-// asks it to finish the file.
+// asks it to finish the file, or, as on Windows, a parent that gave it a pipe on standard
+// input writes a line or closes its end.
 #include "recorder/core/run_recording.h"
+#include "recorder/core/stop_input.h"
 #include "recorder/linux/linux_platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,6 +34,26 @@ void writeToStandardOutput(std::string_view text) {
     }
 }
 
+// Only a pipe: a terminal or /dev/null on standard input is no parent's request to stop. The
+// thread stays blocked in its read until the process ends.
+void watchStandardInputIfPipe() {
+    struct stat input {};
+    if (::fstat(STDIN_FILENO, &input) != 0 || !S_ISFIFO(input.st_mode)) return;
+    // Without the thread the signals still stop the run.
+    try {
+        std::thread([] {
+            kelo::recorder::waitForStopInput([](char* buffer, std::size_t size) {
+                for (;;) {
+                    const ssize_t n = ::read(STDIN_FILENO, buffer, size);
+                    if (n >= 0 || errno != EINTR) return std::ptrdiff_t(n);
+                }
+            });
+            stopRequested.store(true);
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +63,7 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    watchStandardInputIfPipe();
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     kelo::recorder::StatusLines status(writeToStandardOutput);

@@ -3,14 +3,17 @@
 #include "recorder/core/failure.h"
 #include "recorder/linux/bgr_scaler.h"
 #include "recorder/linux/frame_buffer.h"
+#include "recorder/linux/primary_display_area.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <optional>
+#include <vector>
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -141,27 +144,72 @@ private:
     ImagePtr image_;
 };
 
+template <auto free>
+struct XrrDeleter {
+    template <class T>
+    void operator()(T* p) const {
+        free(p);
+    }
+};
+using ScreenResourcesPtr = std::unique_ptr<XRRScreenResources, XrrDeleter<XRRFreeScreenResources>>;
+using OutputInfoPtr = std::unique_ptr<XRROutputInfo, XrrDeleter<XRRFreeOutputInfo>>;
+using CrtcInfoPtr = std::unique_ptr<XRRCrtcInfo, XrrDeleter<XRRFreeCrtcInfo>>;
+
+// The root window's area of the primary display. A server without RandR 1.3, which first
+// names a primary output, shows the whole root.
+ScreenArea readPrimaryDisplayArea(Display* display) {
+    const int screen = DefaultScreen(display);
+    const FrameSize root{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    if (root.width <= 0 || root.height <= 0) throw Failure(stage::displayUnavailable, kFail);
+    std::vector<ScreenArea> monitors;
+    std::optional<std::size_t> primary;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase) &&
+        XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 3))) {
+        const Window rootWindow = RootWindow(display, screen);
+        // The server's current layout, without making it probe the outputs again.
+        if (ScreenResourcesPtr resources{XRRGetScreenResourcesCurrent(display, rootWindow)}) {
+            RRCrtc primaryCrtc = None;
+            if (const RROutput output = XRRGetOutputPrimary(display, rootWindow)) {
+                if (OutputInfoPtr info{XRRGetOutputInfo(display, resources.get(), output)})
+                    primaryCrtc = info->crtc;
+            }
+            for (int i = 0; i < resources->ncrtc; ++i) {
+                const CrtcInfoPtr crtc{
+                    XRRGetCrtcInfo(display, resources.get(), resources->crtcs[i])};
+                // A CRTC without a mode drives no monitor.
+                if (!crtc || crtc->mode == None || crtc->width == 0 || crtc->height == 0) continue;
+                if (resources->crtcs[i] == primaryCrtc) primary = monitors.size();
+                monitors.push_back({crtc->x, crtc->y, int(crtc->width), int(crtc->height)});
+            }
+        }
+    }
+    return primaryDisplayArea(monitors, primary, root);
+}
+
 class X11DisplayCapture final : public DisplayCapture {
 public:
-    X11DisplayCapture(Display* display, FrameSize sourceSize)
+    explicit X11DisplayCapture(Display* display)
         : connection_(display),
           root_(DefaultRootWindow(display)),
-          sourceSize_(sourceSize),
-          frame_(fitDisplay(sourceSize.width, sourceSize.height)),
-          shared_(display, sourceSize) {
+          area_(readPrimaryDisplayArea(display)),
+          sourceSize_{area_.width, area_.height},
+          frame_(fitDisplay(sourceSize_.width, sourceSize_.height)),
+          shared_(display, sourceSize_) {
         AVPixelFormat format = AV_PIX_FMT_NONE;
         if (shared_.get()) {
             format = pixelFormatOf(*shared_.get());
-        } else if (ImagePtr probe{XGetImage(display, root_, 0, 0, 1, 1, AllPlanes, ZPixmap)}) {
+        } else if (ImagePtr probe{
+                       XGetImage(display, root_, area_.x, area_.y, 1, 1, AllPlanes, ZPixmap)}) {
             format = pixelFormatOf(*probe);
         }
         if (format == AV_PIX_FMT_NONE) throw Failure(stage::displayBuffer, kFail);
         const FrameSize out = frame_.size();
         if (format == AV_PIX_FMT_BGR0) {
             // The layout of nearly every server: the frame buffer's own.
-            fastScaler_.emplace(sourceSize, out);
+            fastScaler_.emplace(sourceSize_, out);
         } else {
-            scaler_.reset(sws_getContext(sourceSize.width, sourceSize.height, format, out.width,
+            scaler_.reset(sws_getContext(sourceSize_.width, sourceSize_.height, format, out.width,
                                          out.height, AV_PIX_FMT_BGR0, SWS_AREA, nullptr, nullptr,
                                          nullptr));
             if (!scaler_) throw Failure(stage::displayBuffer, kFail);
@@ -174,12 +222,12 @@ public:
     void capture() override {
         lastXError = 0;
         if (XImage* image = shared_.get()) {
-            if (!XShmGetImage(connection_.get(), root_, image, 0, 0, AllPlanes)) {
+            if (!XShmGetImage(connection_.get(), root_, image, area_.x, area_.y, AllPlanes)) {
                 throw Failure(stage::displayCapture, kFail);
             }
             scale(*image);
         } else {
-            ImagePtr fresh{XGetImage(connection_.get(), root_, 0, 0, sourceSize_.width,
+            ImagePtr fresh{XGetImage(connection_.get(), root_, area_.x, area_.y, sourceSize_.width,
                                      sourceSize_.height, AllPlanes, ZPixmap)};
             if (!fresh) throw Failure(stage::displayCapture, kFail);
             scale(*fresh);
@@ -190,7 +238,7 @@ public:
     void flush() override {}
 
 private:
-    // Scales the whole screen into the frame buffer, whose rows lie bottom-up.
+    // Scales the primary display's picture into the frame buffer, whose rows lie bottom-up.
     void scale(const XImage& image) {
         if (fastScaler_) {
             fastScaler_->scale(reinterpret_cast<const std::uint8_t*>(image.data),
@@ -206,6 +254,7 @@ private:
 
     Connection connection_;
     Window root_;
+    ScreenArea area_;
     FrameSize sourceSize_;
     FrameBuffer frame_;
     SharedImage shared_;
@@ -222,14 +271,8 @@ std::unique_ptr<DisplayCapture> openSelfTestFrame() {
 std::unique_ptr<DisplayCapture> openX11DisplayCapture() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) throw Failure(stage::displayUnavailable, kFail);
-    const int screen = DefaultScreen(display);
-    const FrameSize source{DisplayWidth(display, screen), DisplayHeight(display, screen)};
-    if (source.width <= 0 || source.height <= 0) {
-        XCloseDisplay(display);
-        throw Failure(stage::displayUnavailable, kFail);
-    }
     // The capture owns the connection from its first member on, also when it fails to open.
-    return std::make_unique<X11DisplayCapture>(display, source);
+    return std::make_unique<X11DisplayCapture>(display);
 }
 
 }  // namespace kelo::recorder

@@ -1,7 +1,11 @@
 // The recorder on Windows: a GUI-subsystem program without a window, driven by its command
-// line and reporting on standard output. Without "--self-test" it records live until a
-// console interrupt (SIGINT or SIGBREAK) or SIGTERM asks it to finish the file.
+// line and reporting on standard output. Without "--self-test" it records live until it is
+// asked to finish the file. A GUI-subsystem process gets no console interrupt and Windows
+// sends no SIGTERM to another process, so a parent that starts it with a pipe on standard
+// input asks by writing a line or closing its end of the pipe; SIGINT, SIGBREAK and SIGTERM
+// still ask too, for a parent that can raise them.
 #include "recorder/core/run_recording.h"
+#include "recorder/core/stop_input.h"
 #include "recorder/windows/windows_platform.h"
 
 // windows.h first: the other Windows headers build on it.
@@ -21,6 +25,26 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the stop request is set f
 
 extern "C" void requestStop(int) {
     stopRequested.store(true);
+}
+
+DWORD WINAPI watchStandardInput(void* input) {
+    kelo::recorder::waitForStopInput([input](char* buffer, std::size_t size) -> std::ptrdiff_t {
+        DWORD read = 0;
+        if (!ReadFile(static_cast<HANDLE>(input), buffer, DWORD(size), &read, nullptr)) return -1;
+        return std::ptrdiff_t(read);
+    });
+    stopRequested.store(true);
+    return 0;
+}
+
+// Only a pipe: a console or a file on standard input is no parent's request to stop. The
+// thread stays blocked in its read until the process ends.
+void watchStandardInputIfPipe() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE) return;
+    if (GetFileType(input) != FILE_TYPE_PIPE) return;
+    if (HANDLE thread = CreateThread(nullptr, 0, watchStandardInput, input, 0, nullptr))
+        CloseHandle(thread);
 }
 
 // Straight to the handle the parent gave, so every line reaches it at once; without one the
@@ -52,6 +76,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGBREAK, requestStop);
     std::signal(SIGTERM, requestStop);
+    watchStandardInputIfPipe();
 
     kelo::recorder::StatusLines status(writeToStandardOutput);
     kelo::recorder::WindowsPlatform platform;

@@ -15,7 +15,8 @@ extern char** environ;
 namespace kelo::recorder::test {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment, bool captureOutput) {
+                           const std::vector<std::string>& environment, bool captureOutput,
+                           bool inputPipe) {
     std::map<std::string, std::string> variables;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -39,6 +40,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int inputFds[2] = {-1, -1};
+    if (inputPipe && ::pipe2(inputFds, O_CLOEXEC) != 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        throw std::runtime_error("pipe failed");
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (captureOutput) {
@@ -47,15 +54,22 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (inputPipe) {
+        posix_spawn_file_actions_adddup2(&actions, inputFds[0], STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     const int result = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
+    if (inputPipe) ::close(inputFds[0]);
     if (result != 0) {
         ::close(pipeFds[0]);
+        if (inputPipe) ::close(inputFds[1]);
         throw std::runtime_error("cannot start " + arguments.at(0) + ": " + std::strerror(result));
     }
     outputFd_ = pipeFds[0];
+    inputFd_ = inputFds[1];
 }
 
 ChildProcess::~ChildProcess() {
@@ -64,10 +78,30 @@ ChildProcess::~ChildProcess() {
         ::waitpid(pid_, nullptr, 0);
     }
     if (outputFd_ >= 0) ::close(outputFd_);
+    closeInput();
 }
 
 void ChildProcess::signal(int number) const {
     if (!reaped_) ::kill(pid_, number);
+}
+
+bool ChildProcess::writeInput(const std::string& text) {
+    // A program that has already ended turns the write into an error, not into the end of
+    // the test process.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::size_t done = 0;
+    while (inputFd_ >= 0 && done < text.size()) {
+        const ssize_t n = ::write(inputFd_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return inputFd_ >= 0;
+}
+
+void ChildProcess::closeInput() {
+    if (inputFd_ >= 0) ::close(inputFd_);
+    inputFd_ = -1;
 }
 
 int ChildProcess::wait(struct rusage* usage) {

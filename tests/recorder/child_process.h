@@ -13,15 +13,21 @@ class ChildProcess {
 public:
     // `environment` holds "NAME=value" entries that replace or add to the test's own;
     // "NAME" alone removes that variable. Without `captureOutput` neither output nor errors go
-    // anywhere, for a program that leaves a daemon behind that would hold them open.
+    // anywhere, for a program that leaves a daemon behind that would hold them open. Standard
+    // input is /dev/null, or with `inputPipe` a pipe whose end the test holds until
+    // closeInput().
     ChildProcess(const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& environment = {}, bool captureOutput = true);
+                 const std::vector<std::string>& environment = {}, bool captureOutput = true,
+                 bool inputPipe = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t pid() const { return pid_; }
     void signal(int number) const;
+    // Writes `text` into the input pipe; false when the program no longer reads it.
+    bool writeInput(const std::string& text);
+    void closeInput();
     // Reads the output to its end and returns the exit code (128 + the signal for a program
     // that a signal ended); `usage`, when given, receives the program's resource use.
     int wait(struct rusage* usage = nullptr);
@@ -30,6 +36,7 @@ public:
 private:
     pid_t pid_ = -1;
     int outputFd_ = -1;
+    int inputFd_ = -1;
     std::string output_;
     bool reaped_ = false;
     int exitCode_ = -1;

@@ -228,16 +228,31 @@ protected:
         pulse_ = std::make_unique<PulseServer>(folder_.path().string());
     }
 
+    // How a parent asks the recorder to finish: SIGTERM with /dev/null on standard input, or
+    // through a pipe on standard input.
+    enum class Stop { signal, signalWithInputOpen, closeInput, inputLine };
+
     // Records for `seconds` and then asks the recorder to finish, as a parent would.
     Finished record(const std::string& file, std::vector<std::string> extra, double seconds,
-                    std::vector<std::string> environment = {}) {
+                    std::vector<std::string> environment = {}, Stop stop = Stop::signal) {
         std::vector<std::string> arguments = {kRecorder, "--output", file};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         environment.insert(environment.begin(), pulse_->clientEnvironment().begin(),
                            pulse_->clientEnvironment().end());
-        ChildProcess recorder(arguments, environment);
+        ChildProcess recorder(arguments, environment, true, stop != Stop::signal);
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        recorder.signal(SIGTERM);
+        switch (stop) {
+            case Stop::signal:
+            case Stop::signalWithInputOpen:
+                recorder.signal(SIGTERM);
+                break;
+            case Stop::closeInput:
+                recorder.closeInput();
+                break;
+            case Stop::inputLine:
+                EXPECT_TRUE(recorder.writeInput("stop\n"));
+                break;
+        }
         const int code = recorder.wait();
         return {code, recorder.output()};
     }
@@ -296,6 +311,27 @@ TEST_F(LiveRecording, MixesTheMicrophoneIn) {
     EXPECT_EQ(run.exitCode, 0);
     expectStartedAndFinished(run.output, true, 2.5);
     expectMovingPictureAndTone(file);
+}
+
+TEST_F(LiveRecording, APipeOnStandardInputStopsTheRunWithALineOrItsEnd) {
+    TonePlayer tone(*pulse_, folder_.path().string(), 30);
+    MovingScene scene;
+    const struct {
+        Stop stop;
+        const char* name;
+    } cases[] = {
+        {Stop::closeInput, "closed"},
+        {Stop::inputLine, "line"},
+        {Stop::signalWithInputOpen, "signal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder_.file(std::string("pipe-") + c.name + ".mp4");
+        const Finished run = record(file, {}, 2.0, {}, c.stop);
+        EXPECT_EQ(run.exitCode, 0);
+        expectStartedAndFinished(run.output, false, 2.0);
+        expectRecordingFormat(file);
+    }
 }
 
 TEST_F(LiveRecording, WithoutAnAudioServerTheRunFailsAtTheAudioDevices) {
