@@ -2,6 +2,7 @@
 
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -104,6 +105,17 @@ public:
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
+        // Styles ask for the pixmap on every paint of a button; parsing the outline each
+        // time would be most of a toolbar's repaint.
+        const QString key = QStringLiteral("kelo-shell-icon-%1-%2-%3-%4x%5@%6")
+                                .arg(int(icon_))
+                                .arg(colour_.rgba())
+                                .arg(int(mode))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(scale);
+        QPixmap cached;
+        if (QPixmapCache::find(key, &cached)) return cached;
         QPixmap pixmap(size * scale);
         pixmap.fill(Qt::transparent);
         {
@@ -112,6 +124,7 @@ public:
             paint(&painter, QRect(QPoint(0, 0), size * scale), mode, state);
         }
         pixmap.setDevicePixelRatio(scale);
+        QPixmapCache::insert(key, pixmap);
         return pixmap;
     }
 

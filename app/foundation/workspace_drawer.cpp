@@ -132,6 +132,10 @@ void WorkspaceDrawer::dismiss() {
 
 void WorkspaceDrawer::place() {
     if (QWidget* host = parentWidget()) setGeometry(host->rect());
+    placePanel();
+}
+
+void WorkspaceDrawer::placePanel() {
     panel_->setGeometry(0, 0, qMin(panelWidth, qMax(0, width() - 56)), height());
 }
 
@@ -155,7 +159,7 @@ void WorkspaceDrawer::keyPressEvent(QKeyEvent* event) {
 
 void WorkspaceDrawer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    panel_->setGeometry(0, 0, qMin(panelWidth, qMax(0, width() - 56)), height());
+    placePanel();
 }
 
 }  // namespace kelo

@@ -22,6 +22,8 @@ public:
     bool isOpen() const { return isVisible(); }
     // Rebuilds the entries for the session as it is now.
     void refresh();
+    // Covers the host again; the host calls it when it is resized while the drawer is open.
+    void place();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,7 +32,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void place();
+    void placePanel();
 
     WorkspaceScreen& screen_;
     QFrame* panel_;

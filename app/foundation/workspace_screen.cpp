@@ -9,6 +9,7 @@
 #include "app/foundation/workspace_top_bar.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -197,7 +198,13 @@ void WorkspaceScreen::refresh() {
 
 void WorkspaceScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    refresh();
+    // The bar and the welcome only change between wide and narrow; a window drag must not
+    // rebuild them (or an open drawer) on every pixel.
+    if (isWideWorkspace(event->oldSize().width()) != isWideWorkspace(width()) ||
+        event->oldSize().width() < 0) {
+        refresh();
+    }
+    if (drawer_->isOpen()) drawer_->place();
 }
 
 void WorkspaceScreen::showEvent(QShowEvent* event) {

@@ -219,10 +219,12 @@ void applyTheme(const Theme& theme) {
     app->setStyleSheet(themeStyleSheet(theme));
 }
 
-Theme currentTheme() {
+const Theme& currentTheme() {
+    // Built once: paint code of every frame (video tiles, busy indicators) asks for it.
+    static const Theme light = buildTheme(QColor(brandSeedColor), false);
+    static const Theme dark = buildTheme(QColor(brandSeedColor), true);
     const auto* app = QCoreApplication::instance();
-    const bool dark = app && app->property(installedDarkProperty).toBool();
-    return buildTheme(QColor(brandSeedColor), dark);
+    return app && app->property(installedDarkProperty).toBool() ? dark : light;
 }
 
 }  // namespace kelo

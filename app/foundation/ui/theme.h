@@ -44,7 +44,7 @@ QString themeStyleSheet(const Theme& theme);
 void applyTheme(const Theme& theme);
 // The theme last installed by applyTheme (the light theme before the first call). Kept on
 // the application object, like the palette it mirrors.
-Theme currentTheme();
+const Theme& currentTheme();
 
 // Whether the desktop asks for dark colours, judged from the palette the platform gave the
 // application before any theme was installed.
