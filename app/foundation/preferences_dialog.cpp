@@ -4,6 +4,7 @@
 #include "app/foundation/startup.h"
 #include "app/foundation/texts_root.h"
 #include "app/foundation/ui/floating_notice.h"
+#include "app/foundation/ui/layout_wrappers.h"
 #include "app/foundation/ui/segmented_choice.h"
 #include "app/foundation/ui/switch_button.h"
 #include "platform/storage/preferences_store.h"
@@ -65,16 +66,9 @@ QVBoxLayout* addSlot(QVBoxLayout* column, const QString& objectName, QWidget* pa
 
 void fillSlot(QVBoxLayout* slot, const PreferencesSections::Factory& factory, AppSession& session,
               bool show) {
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // The section may be the one whose action changed the account: it goes once
-            // that action has returned, and leaves the dialog at once.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // The section may be the one whose action changed the account: it leaves the dialog
+    // at once and is deleted once that action has returned.
+    clearLayout(slot);
     QWidget* holder = slot->parentWidget();
     QWidget* section = show && factory ? factory(session, holder) : nullptr;
     if (section) slot->addWidget(section);

@@ -5,6 +5,7 @@
 #include "app/foundation/text_labels.h"
 #include "app/foundation/texts_shell.h"
 #include "app/foundation/ui/busy_indicator.h"
+#include "app/foundation/ui/layout_wrappers.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -31,20 +32,6 @@ QLabel* headingLabel(const QString& text, const QString& objectName, qreal scale
     return label;
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Out of the tree at once, so nothing finds the old texts; deleted once the
-        // event that led here (a click on one of them) is over.
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-
 }  // namespace
 
 PrivacyPolicyScreen::PrivacyPolicyScreen(const QString& openerLanguage, DesktopServices& desktop,
@@ -54,8 +41,10 @@ PrivacyPolicyScreen::PrivacyPolicyScreen(const QString& openerLanguage, DesktopS
       desktop_(desktop),
       assets_(assets) {
     setObjectName(QStringLiteral("privacy-policy-screen"));
-    connect(state_, &PrivacyPolicyState::changed, this, &PrivacyPolicyScreen::rebuild);
+    // The bundled policy loads at once: the first build shows its outcome, and later
+    // changes (a retry, a language chip) rebuild.
     state_->setAssetSource(assets_);
+    connect(state_, &PrivacyPolicyState::changed, this, &PrivacyPolicyScreen::rebuild);
     rebuild();
 }
 

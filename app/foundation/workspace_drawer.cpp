@@ -5,6 +5,7 @@
 #include "app/foundation/list_tile.h"
 #include "app/foundation/texts_shell.h"
 #include "app/foundation/ui/brand_mark.h"
+#include "app/foundation/ui/layout_wrappers.h"
 #include "app/foundation/ui/theme.h"
 #include "app/foundation/workspace_screen.h"
 
@@ -83,10 +84,7 @@ WorkspaceDrawer::WorkspaceDrawer(WorkspaceScreen& screen)
 }
 
 void WorkspaceDrawer::refresh() {
-    while (QLayoutItem* item = entries_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        delete item;
-    }
+    clearLayout(entries_);
     const AppSession& session = screen_.session();
     panel_->setAccessibleName(pickText(session, text::workspaceNavigation));
     QPalette palette = panel_->palette();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/foundation/page_opening.h"
 #include "app/foundation/preferences_dialog.h"
 #include "app/foundation/ui/page_navigator.h"
 #include "app/foundation/workspace_pages.h"
@@ -96,12 +97,7 @@ private:
 
 template <typename T>
 QCoro::Task<std::optional<T>> WorkspaceScreen::pushPage(QWidget* page) {
-    auto* navigator = PageNavigator::of(this);
-    if (!navigator) {
-        delete page;
-        co_return std::nullopt;
-    }
-    co_return co_await navigator->push<T>(page);
+    co_return co_await pushPageFrom<T>(this, page);
 }
 
 // The URL of the downloads page on the service's web site, or none when `webDomain` is

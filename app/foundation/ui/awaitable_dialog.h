@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/foundation/ui/page_result.h"
 #include "platform/core/shared_promise.h"
 
 #include <QPointer>
@@ -78,10 +79,7 @@ private:
 // Opens `dialog` and completes with its result: none when it closed without one.
 template <typename T = std::monostate>
 QCoro::Task<std::optional<T>> showDialog(AwaitableDialog* dialog) {
-    SharedPromise<std::any> done = dialog->open();
-    std::any result = co_await done;
-    if (!result.has_value()) co_return std::nullopt;
-    co_return std::any_cast<T>(std::move(result));
+    return awaitPageResult<T>(dialog->open());
 }
 
 }  // namespace kelo

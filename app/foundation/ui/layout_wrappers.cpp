@@ -6,6 +6,18 @@
 
 namespace kelo {
 
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        if (QLayout* inner = item->layout()) clearLayout(inner);
+        delete item;
+    }
+}
+
 FillWrapper::FillWrapper(QWidget* child, bool fill, QWidget* parent)
     : QWidget(parent), child_(child), fill_(!fill) {
     auto* layout = new QVBoxLayout(this);

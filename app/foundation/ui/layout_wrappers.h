@@ -5,7 +5,14 @@
 
 #include <optional>
 
+class QLayout;
+
 namespace kelo {
+
+// Empties a layout, nested layouts included. Its widgets leave the tree at once, so no
+// lookup finds the old ones, and are deleted once the event that led here (often a click
+// on one of them) is over.
+void clearLayout(QLayout* layout);
 
 // Shows its child stretched over the remaining space of a row or column when `fill` is
 // set, else the child at its own size.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/foundation/ui/page_result.h"
 #include "platform/core/shared_promise.h"
 
 #include <QPointer>
@@ -40,10 +41,7 @@ public:
 
     template <typename T = std::monostate>
     QCoro::Task<std::optional<T>> push(QWidget* page) {
-        SharedPromise<std::any> done = pushPage(page);
-        std::any result = co_await done;
-        if (!result.has_value()) co_return std::nullopt;
-        co_return std::any_cast<T>(std::move(result));
+        return awaitPageResult<T>(pushPage(page));
     }
 
     // Pops the top page; the push that showed it completes with `result` (none when empty).

@@ -138,10 +138,7 @@ VideoView::VideoView(VideoRendererFactory& renderers, std::shared_ptr<VideoTrack
 }
 
 VideoView::~VideoView() {
-    if (renderer_) {
-        renderer_->disconnect(this);
-        disposeVideoRendererLater(std::move(renderer_));
-    }
+    disposeVideoRendererLater(std::move(renderer_));
 }
 
 void VideoView::setTrack(std::shared_ptr<VideoTrack> track) {
@@ -170,10 +167,7 @@ void VideoView::keep(std::unique_ptr<VideoRenderer> renderer) {
 }
 
 void VideoView::fail() {
-    if (renderer_) {
-        renderer_->disconnect(this);
-        disposeVideoRendererLater(std::move(renderer_));
-    }
+    disposeVideoRendererLater(std::move(renderer_));
     failed_ = true;
     fallback_ = new TrackView(track_, this);
     showContent(fallback_);
