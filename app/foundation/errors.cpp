@@ -14,12 +14,4 @@ QString stripErrorPrefix(const std::exception& error) {
     return stripErrorPrefix(QString::fromUtf8(error.what()));
 }
 
-QString stripErrorPrefix(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return stripErrorPrefix(e);
-    }
-}
-
 }  // namespace kelo

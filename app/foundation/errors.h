@@ -47,7 +47,5 @@ public:
 // The text form of `error` with one leading "Bad state: " or "FormatException: " removed.
 QString stripErrorPrefix(const QString& text);
 QString stripErrorPrefix(const std::exception& error);
-// The same for the exception in flight; for use inside a catch block.
-QString stripErrorPrefix(const std::exception_ptr& error);
 
 }  // namespace kelo

@@ -20,9 +20,6 @@ QString rest_text::requestFailed(int statusCode) {
     return QStringLiteral("Request failed (%1). Please try again.").arg(statusCode);
 }
 
-RestError::RestError(QString message, int statusCode)
-    : message_(std::move(message)), statusCode_(statusCode), text_(message_.toStdString()) {}
-
 void checkAccountUnchanged(const RestClient& client, const EpochProvider& provider,
                            std::optional<qint64> epoch) {
     const bool unchanged =

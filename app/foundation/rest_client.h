@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/foundation/errors.h"
 #include "app/foundation/json.h"
 
 #include <QMap>
@@ -35,18 +36,15 @@ QString requestFailed(int statusCode);
 // The failure of a backend call. statusCode is the HTTP status, 0 when no answer came or a
 // check on this side refused the call, 409 when the signed-in account changed meanwhile.
 // The text form (what()) is the message.
-class RestError : public std::exception {
+class RestError : public UserTextError {
 public:
-    RestError(QString message, int statusCode);
+    RestError(QString message, int statusCode)
+        : UserTextError(std::move(message), ""), statusCode_(statusCode) {}
 
-    const QString& message() const noexcept { return message_; }
     int statusCode() const noexcept { return statusCode_; }
-    const char* what() const noexcept override { return text_.c_str(); }
 
 private:
-    QString message_;
     int statusCode_;
-    std::string text_;
 };
 
 // A failure of the HTTP client that is neither a time-out nor a connection failure (a

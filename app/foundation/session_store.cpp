@@ -32,33 +32,34 @@ SecureStore& secureStoreOf(AppSession& session) {
 
 // The three entries of a session, written in this order; each step runs only while the
 // generation it belongs to is current.
-QCoro::Task<void> writeSessionEntries(AppSession* session, qint64 epoch, QString accessToken,
+// The session is held weakly: a write queued at shutdown finds it gone and stops.
+QCoro::Task<void> writeSessionEntries(QPointer<AppSession> session, qint64 epoch, QString accessToken,
                                       std::optional<QString> refreshToken, QString userText) {
     SecureStore& store = secureStoreOf(*session);
     const SecureStoreOptions options = session->secureStoreOptions;
     co_await store.write(QString::fromLatin1(kAccessTokenKey), accessToken, options);
-    if (session->sessionEpoch != epoch) co_return;
+    if (!session || session->sessionEpoch != epoch) co_return;
     if (refreshToken) {
         co_await store.write(QString::fromLatin1(kRefreshTokenKey), *refreshToken, options);
     } else {
         co_await store.remove(QString::fromLatin1(kRefreshTokenKey), options);
     }
-    if (session->sessionEpoch != epoch) co_return;
+    if (!session || session->sessionEpoch != epoch) co_return;
     co_await store.write(QString::fromLatin1(kUserKey), userText, options);
 }
 
-QCoro::Task<void> deleteSessionEntries(AppSession* session, qint64 epoch) {
+QCoro::Task<void> deleteSessionEntries(QPointer<AppSession> session, qint64 epoch) {
     SecureStore& store = secureStoreOf(*session);
     const SecureStoreOptions options = session->secureStoreOptions;
     for (const char* key : {kAccessTokenKey, kRefreshTokenKey, kUserKey}) {
-        if (session->sessionEpoch != epoch) co_return;
+        if (!session || session->sessionEpoch != epoch) co_return;
         co_await store.remove(QString::fromLatin1(key), options);
     }
 }
 
-QCoro::Task<void> runIfCurrent(AppSession* session, qint64 epoch,
+QCoro::Task<void> runIfCurrent(QPointer<AppSession> session, qint64 epoch,
                                std::function<QCoro::Task<void>()> write) {
-    if (session->sessionEpoch != epoch) co_return;
+    if (!session || session->sessionEpoch != epoch) co_return;
     co_await write();
 }
 
@@ -84,7 +85,7 @@ QCoro::Task<void> settleRefresh(AppSession* session, SharedPromise<bool> result)
 
 QCoro::Task<void> queueSecureWrite(AppSession& session, qint64 epoch,
                                    std::function<QCoro::Task<void>()> write) {
-    AppSession* s = &session;
+    const QPointer<AppSession> s(&session);
     return session.secureWriteChain.run(
         [s, epoch, write = std::move(write)]() { return runIfCurrent(s, epoch, write); });
 }
@@ -116,7 +117,7 @@ QCoro::Task<void> saveSecureSession(AppSession& session, Json answer) {
     bool persisted = true;
     try {
         const QString userText = encodeJsonText(user);
-        AppSession* s = &session;
+        const QPointer<AppSession> s(&session);
         // Named, not a temporary in the co_await: the compiler destroys such temporaries twice.
         std::function<QCoro::Task<void>()> write = [s, epoch, accessToken, refreshToken, userText] {
             return writeSessionEntries(s, epoch, accessToken, refreshToken, userText);
@@ -143,7 +144,7 @@ QCoro::Task<void> clearSecureSession(AppSession& session) {
 
     bool cleared = true;
     try {
-        AppSession* s = &session;
+        const QPointer<AppSession> s(&session);
         std::function<QCoro::Task<void>()> remove = [s, epoch] { return deleteSessionEntries(s, epoch); };
         co_await queueSecureWrite(session, epoch, std::move(remove));
     } catch (const SecureStoreError&) {

@@ -41,6 +41,7 @@ QCoro::Task<void> recoverRefusedSession(AppSession& session, const RestError& fa
         co_await clearSecureSession(session);
         co_return;
     }
+    const QPointer<AppSession> guard(&session);
     std::optional<Json> answer;
     bool refused = false;
     try {
@@ -48,6 +49,7 @@ QCoro::Task<void> recoverRefusedSession(AppSession& session, const RestError& fa
     } catch (const RestError& error) {
         refused = error.statusCode() == 401;
     }
+    if (!guard) co_return;
     if (answer) {
         co_await saveSecureSession(session, std::move(*answer));
     } else if (refused) {
@@ -59,11 +61,16 @@ QCoro::Task<void> restoreSession(AppSession& session) {
     SecureStore* store = session.platform().secureStore;
     if (!store) throw SecureStoreError("no secure store");
     const SecureStoreOptions options = session.secureStoreOptions;
+    // The session is checked after every wait: a window closed during the restore ends it.
+    const QPointer<AppSession> guard(&session);
     const std::optional<QString> accessToken =
         co_await store->read(QString::fromLatin1(kAccessTokenKey), options);
-    session.refreshToken = co_await store->read(QString::fromLatin1(kRefreshTokenKey), options);
+    std::optional<QString> refreshToken =
+        co_await store->read(QString::fromLatin1(kRefreshTokenKey), options);
     const std::optional<QString> userText =
         co_await store->read(QString::fromLatin1(kUserKey), options);
+    if (!guard) co_return;
+    session.refreshToken = std::move(refreshToken);
     // A token without its user record stays out of the client: a signed-out application
     // never sends an account's bearer token.
     if (!accessToken || !userText) co_return;
@@ -77,12 +84,13 @@ QCoro::Task<void> restoreSession(AppSession& session) {
     try {
         Json fresh = co_await restRequest(*session.restClient, QStringLiteral("GET"),
                                           QStringLiteral("/auth/me"));
+        if (!guard) co_return;
         if (!fresh.is_object()) throw FormatError(QStringLiteral("the user record is not an object"));
         session.user = std::move(fresh);
     } catch (const RestError& error) {
         failure = error;
     }
-    if (failure) co_await recoverRefusedSession(session, *failure);
+    if (failure && guard) co_await recoverRefusedSession(session, *failure);
 }
 
 }  // namespace
