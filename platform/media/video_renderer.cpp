@@ -2,6 +2,8 @@
 
 #include "platform/media/media_error.h"
 
+#include <QPointer>
+
 namespace kelo {
 
 VideoRenderer::VideoRenderer(QObject* parent) : QObject(parent), state_(State::ready) {}
@@ -16,9 +18,12 @@ VideoRenderer::~VideoRenderer() {
 QCoro::Task<void> VideoRenderer::initialize() {
     if (state_ == State::disposed) throw MediaError(QStringLiteral("The renderer was disposed"));
     if (state_ == State::ready) co_return;
+    const QPointer<VideoRenderer> self(this);
     co_await initializeEngine();
-    // Disposed while the engine prepared: it stays disposed.
-    if (state_ == State::disposed) throw MediaError(QStringLiteral("The renderer was disposed"));
+    // Disposed (or destroyed) while the engine prepared: it stays disposed.
+    if (!self || state_ == State::disposed) {
+        throw MediaError(QStringLiteral("The renderer was disposed"));
+    }
     state_ = State::ready;
 }
 

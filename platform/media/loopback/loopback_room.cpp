@@ -98,7 +98,6 @@ public:
     }
     std::shared_ptr<Track> endSubscription() {
         auto track = std::move(track_);
-        track_.reset();
         if (auto video = std::dynamic_pointer_cast<LoopbackRemoteVideoTrack>(track)) video->end();
         return track;
     }
@@ -407,6 +406,12 @@ LoopbackRoom::LoopbackRoom(LoopbackServer& server, LoopbackDesktopCapturer& capt
 
 LoopbackRoom::~LoopbackRoom() {
     if (server_ != nullptr && connection_ != 0) server_->leave(connection_);
+    releaseMedia();
+    // A room destroyed before its posted disconnect ran still ends the caller's wait.
+    if (leaving_) leaving_->setValue();
+}
+
+void LoopbackRoom::releaseMedia() {
     connection_ = 0;
     failWaiting(notConnected);
     if (local_) local_->stopAll();
@@ -468,6 +473,7 @@ QCoro::Task<void> LoopbackRoom::disconnectFromServer() {
     connection_ = 0;
     dropServerMessages();
     SharedPromise<void> done;
+    leaving_ = done;
     post([this, done]() mutable {
         finishDisconnect(DisconnectReason::clientInitiated);
         done.setValue();
@@ -578,12 +584,7 @@ void LoopbackRoom::failWaiting(const QString& message) {
 void LoopbackRoom::finishDisconnect(DisconnectReason reason) {
     if (state_ == ConnectionState::disconnected) return;
     state_ = ConnectionState::disconnected;
-    connection_ = 0;
-    failWaiting(notConnected);
-    if (local_) local_->stopAll();
-    for (const auto& remote : remotes_) {
-        for (const auto& publication : remote->publications()) publication->endSubscription();
-    }
+    releaseMedia();
     local_.reset();
     remotes_.clear();
     speakers_.clear();

@@ -92,6 +92,8 @@ private:
     // destroyed the room.
     void announce(const std::vector<std::function<void()>>& emitters);
     void finishDisconnect(DisconnectReason reason);
+    // Ends what the connection held: waiting calls, local capture, remote subscriptions.
+    void releaseMedia();
     void failWaiting(const QString& message);
     std::shared_ptr<RemoteParticipantImpl> remote(const QString& identity) const;
     std::shared_ptr<RemoteParticipantImpl> makeRemote(
@@ -116,6 +118,7 @@ private:
     std::vector<std::shared_ptr<RemoteParticipantImpl>> remotes_;
     QList<std::shared_ptr<Participant>> speakers_;
     std::optional<SharedPromise<void>> joining_;
+    std::optional<SharedPromise<void>> leaving_;
     std::map<quint64, SharedPromise<void>> replies_;
     quint64 nextRequest_ = 1;
 
