@@ -1,4 +1,5 @@
 # Shared compiler settings and the libraries most targets need.
+include(${CMAKE_CURRENT_LIST_DIR}/KeloWarnings.cmake)
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -11,9 +12,7 @@ find_package(nlohmann_json 3.11 REQUIRED)
 add_library(kelo_common_cfg INTERFACE)
 target_compile_features(kelo_common_cfg INTERFACE cxx_std_20)
 target_compile_options(kelo_common_cfg INTERFACE
-  $<$<CXX_COMPILER_ID:GNU>:-fcoroutines>
-  -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
-  $<$<BOOL:${KELO_WERROR}>:-Werror>)
+  $<$<CXX_COMPILER_ID:GNU>:-fcoroutines> ${KELO_WARNING_OPTIONS})
 target_compile_definitions(kelo_common_cfg INTERFACE
   KELO_API_URL="${KELO_API_URL}" KELO_WEB_DOMAIN="${KELO_WEB_DOMAIN}"
   KELO_CONTACT_URL="${KELO_CONTACT_URL}")

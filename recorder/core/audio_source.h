@@ -44,7 +44,6 @@ public:
     explicit AudioSource(const MixFormat& format);
 
     const MixFormat& format() const { return format_; }
-    bool floatSamples() const { return floatSamples_; }
 
     // Appends the packet's samples, converted and resampled to 48 kHz stereo. The read
     // position's fraction carries over to the next packet.

@@ -60,8 +60,10 @@ int runRecording(const RecordingRequest& request, RecordingPlatform& platform,
         }
 
         // Video takes the newest picture and skips the slots that passed while the loop
-        // was late; no frame is repeated.
-        if (elapsed >= std::int64_t(videoSlot) * kTicksPerSecond / kVideoFramesPerSecond) {
+        // was late; no frame is repeated. Slot n starts at exactly n/15 s, and the due test
+        // and the slot number share this one rounding, so no slot gets two frames.
+        const auto slot = std::uint64_t(elapsed * kVideoFramesPerSecond / kTicksPerSecond);
+        if (slot >= videoSlot) {
             if (request.selfTest) {
                 paintSelfTestPicture(display->pixels(), size, videoSlot);
             } else {
@@ -70,7 +72,7 @@ int runRecording(const RecordingRequest& request, RecordingPlatform& platform,
             display->flush();
             writer->writeSample(writer->videoStreamIndex(), display->pixels(), frameBytes, elapsed,
                                 kVideoSampleDuration);
-            videoSlot = std::uint64_t(elapsed * kVideoFramesPerSecond / kTicksPerSecond) + 1;
+            videoSlot = slot + 1;
         }
 
         // Audio writes every chunk that is due, so it stays continuous and in time.

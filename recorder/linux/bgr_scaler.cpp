@@ -56,7 +56,8 @@ BgrScaler::BgrScaler(FrameSize source, FrameSize target)
       target_(target),
       columns_(areaFilter(source.width, target.width)),
       rows_(areaFilter(source.height, target.height)),
-      row_(std::size_t(source.width) * 4 + 8) {}
+      row_(std::size_t(source.width) * 4 + 8),
+      sourceRows_(std::size_t(rows_.taps)) {}
 
 namespace {
 
@@ -175,14 +176,14 @@ struct Horizontal {
 void BgrScaler::scale(const std::uint8_t* source, int sourceStride, std::uint8_t* target,
                       int targetStride) {
     const int values = source_.width * 4;
-    std::vector<const std::uint8_t*> rows(std::size_t(rows_.taps));
     for (int y = 0; y < target_.height; ++y) {
         // The rows first, so that each source row is read while it is in the cache...
         const int first = rows_.first[std::size_t(y)];
         for (int t = 0; t < rows_.taps; ++t)
-            rows[std::size_t(t)] = source + std::ptrdiff_t(first + t) * sourceStride;
-        withTaps<Vertical>(rows_.taps, rows.data(), &rows_.weights[std::size_t(y) * rows_.taps],
-                           rows_.taps, values, row_.data());
+            sourceRows_[std::size_t(t)] = source + std::ptrdiff_t(first + t) * sourceStride;
+        withTaps<Vertical>(rows_.taps, sourceRows_.data(),
+                           &rows_.weights[std::size_t(y) * rows_.taps], rows_.taps, values,
+                           row_.data());
         // ...then the columns of that one row.
         withTaps<Horizontal>(columns_.taps, row_.data(), columns_, target_.width,
                              target + std::ptrdiff_t(y) * targetStride);

@@ -37,7 +37,8 @@ private:
     FrameSize target_;
     Filter columns_;
     Filter rows_;
-    std::vector<std::uint16_t> row_;  // one source row after the vertical pass
+    std::vector<std::uint16_t> row_;               // one source row after the vertical pass
+    std::vector<const std::uint8_t*> sourceRows_;  // the rows one target row reads
 };
 
 }  // namespace kelo::recorder

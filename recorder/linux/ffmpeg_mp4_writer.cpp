@@ -253,10 +253,7 @@ private:
         convertBgrToYuv420(pixels + std::size_t(size_.height - 1) * rowBytes, -rowBytes, size_,
                            videoFrame_->data, videoFrame_->linesize);
         // The slot the frame was captured in; the loop never writes two frames in one slot.
-        std::int64_t pts = av_rescale_q_rnd(time, kSampleTimeBase, kFrameTimeBase, AV_ROUND_DOWN);
-        if (pts <= lastVideoPts_) pts = lastVideoPts_ + 1;
-        lastVideoPts_ = pts;
-        videoFrame_->pts = pts;
+        videoFrame_->pts = av_rescale_q_rnd(time, kSampleTimeBase, kFrameTimeBase, AV_ROUND_DOWN);
         encode(video_.get(), videoStream_, videoFrame_.get());
     }
 
@@ -337,7 +334,6 @@ private:
     FramePtr audioFrame_;
     std::unique_ptr<AVAudioFifo, FifoDeleter> fifo_;
     std::vector<float> planes_[2];
-    std::int64_t lastVideoPts_ = -1;
     std::int64_t nextAudioPts_ = AV_NOPTS_VALUE;
 };
 

@@ -54,13 +54,10 @@ std::unique_ptr<DisplayCapture> LinuxPlatform::openDisplayCapture(bool selfTest)
     return selfTest ? openSelfTestFrame() : openX11DisplayCapture();
 }
 
-std::unique_ptr<Mp4Writer> LinuxPlatform::openMp4Writer(const NativeString& path, FrameSize size) {
-    int fd = probe_.takeFile();
-    if (fd < 0) {
-        // Only a file that the path check created is written to.
-        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) throw Failure(stage::mp4File, hresultFromErrno(errno));
-    }
+std::unique_ptr<Mp4Writer> LinuxPlatform::openMp4Writer(const NativeString&, FrameSize size) {
+    // Only the file that the path check created is written to, never one found by its path.
+    const int fd = probe_.takeFile();
+    if (fd < 0) throw Failure(stage::mp4File, kFail);
     return openFfmpegMp4Writer(fd, size);
 }
 

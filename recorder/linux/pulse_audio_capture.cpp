@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kelo::recorder {
+namespace {
 
+// The Win32-style code for a PulseAudio error number.
 HResult hresultFromPulseError(int error) {
     switch (error) {
         case PA_ERR_ACCESS:
@@ -33,8 +37,6 @@ HResult hresultFromPulseError(int error) {
             return kFail;
     }
 }
-
-namespace {
 
 // Opening waits this long at most for the server to answer each step.
 constexpr auto kOpenTimeout = std::chrono::seconds(5);
@@ -71,18 +73,21 @@ MixFormat mixFormatOf(const pa_sample_spec& spec) {
 
 class PulseAudio;
 
+struct StreamDeleter {
+    void operator()(pa_stream* stream) const { pa_stream_unref(stream); }
+};
+using StreamPtr = std::unique_ptr<pa_stream, StreamDeleter>;
+
 class PulseSource final : public CapturedAudioSource {
 public:
-    // Takes over `stream`.
-    PulseSource(PulseAudio& owner, pa_stream* stream, const MixFormat& format)
-        : owner_(owner), stream_(stream), source_(check(format)) {}
+    PulseSource(PulseAudio& owner, StreamPtr stream, const MixFormat& format)
+        : owner_(owner), stream_(std::move(stream)), source_(format) {}
     ~PulseSource() override {
-        if (connected_) pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        if (connected_) pa_stream_disconnect(stream_.get());
     }
 
     AudioSource& source() override { return source_; }
-    pa_stream* stream() const { return stream_; }
+    pa_stream* stream() const { return stream_.get(); }
     void markConnected() { connected_ = true; }
 
     std::uint32_t nextPacketSize() override;
@@ -90,19 +95,9 @@ public:
     void releasePacket(std::uint32_t) override;
 
 private:
-    // Refuses the format before the stream is taken over, so a refusal does not leak it.
-    const MixFormat& check(const MixFormat& format) {
-        try {
-            checkMixFormat(format);
-        } catch (...) {
-            pa_stream_unref(stream_);
-            throw;
-        }
-        return format;
-    }
-
     PulseAudio& owner_;
-    pa_stream* stream_;
+    // Before the source, so that a format the source refuses still releases the stream.
+    StreamPtr stream_;
     AudioSource source_;
     bool connected_ = false;
     bool needsPump_ = true;
@@ -174,6 +169,21 @@ private:
         }
     }
 
+    // Waits for `operation` like waitFor and releases it; one that has not completed is
+    // cancelled first, so that its callback cannot reach the caller's state once it is gone.
+    void complete(pa_operation* operation, std::string_view stage,
+                  const std::function<bool()>& done) {
+        if (!operation) throw Failure(stage, contextError());
+        try {
+            waitFor(stage, done);
+        } catch (...) {
+            pa_operation_cancel(operation);
+            pa_operation_unref(operation);
+            throw;
+        }
+        pa_operation_unref(operation);
+    }
+
     std::unique_ptr<PulseSource> openSource(const char* name, std::string_view deviceStage) {
         struct Found {
             bool done = false;
@@ -192,24 +202,17 @@ private:
                 }
             },
             &found);
-        if (!lookup) throw Failure(deviceStage, contextError());
-        try {
-            waitFor(deviceStage, [&] { return found.done; });
-        } catch (...) {
-            pa_operation_cancel(lookup);
-            pa_operation_unref(lookup);
-            throw;
-        }
-        pa_operation_unref(lookup);
+        complete(lookup, deviceStage, [&] { return found.done; });
         if (!found.spec) throw Failure(deviceStage, hresultFromPulseError(PA_ERR_NOENTITY));
 
         const pa_sample_spec spec = streamSpecFor(*found.spec);
         if (!pa_sample_spec_valid(&spec)) throw Failure(stage::audioFormat, kNotImplemented);
         pa_channel_map map;
         pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-        pa_stream* stream = pa_stream_new(context_.get(), "KELO recording", &spec, &map);
-        if (!stream) throw Failure(stage::audioActivate, contextError());
-        auto source = std::make_unique<PulseSource>(*this, stream, mixFormatOf(spec));
+        StreamPtr created{pa_stream_new(context_.get(), "KELO recording", &spec, &map)};
+        if (!created) throw Failure(stage::audioActivate, contextError());
+        pa_stream* stream = created.get();
+        auto source = std::make_unique<PulseSource>(*this, std::move(created), mixFormatOf(spec));
 
         pa_buffer_attr attr;
         attr.maxlength = std::uint32_t(-1);
@@ -245,7 +248,7 @@ std::uint32_t PulseSource::nextPacketSize() {
         needsPump_ = false;
         const void* data = nullptr;
         std::size_t bytes = 0;
-        if (pa_stream_peek(stream_, &data, &bytes) < 0) {
+        if (pa_stream_peek(stream_.get(), &data, &bytes) < 0) {
             throw Failure(stage::audioPacket, owner_.contextError());
         }
         if (bytes == 0) {
@@ -265,7 +268,9 @@ std::uint32_t PulseSource::nextPacketSize() {
 void PulseSource::releasePacket(std::uint32_t) {
     peeked_ = false;
     packet_ = {};
-    if (pa_stream_drop(stream_) < 0) throw Failure(stage::audioRelease, owner_.contextError());
+    if (pa_stream_drop(stream_.get()) < 0) {
+        throw Failure(stage::audioRelease, owner_.contextError());
+    }
 }
 
 void PulseAudio::start(PulseSource& source) {
@@ -273,15 +278,7 @@ void PulseAudio::start(PulseSource& source) {
     pa_operation* operation = pa_stream_cork(
         source.stream(), 0,
         [](pa_stream*, int success, void* data) { *static_cast<int*>(data) = success; }, &result);
-    if (!operation) throw Failure(stage::audioStart, contextError());
-    try {
-        waitFor(stage::audioStart, [&] { return result >= 0; });
-    } catch (...) {
-        pa_operation_cancel(operation);
-        pa_operation_unref(operation);
-        throw;
-    }
-    pa_operation_unref(operation);
+    complete(operation, stage::audioStart, [&] { return result >= 0; });
     if (result == 0) throw Failure(stage::audioStart, contextError());
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "recorder/core/failure.h"
 #include "recorder/core/recording_platform.h"
 
 #include <memory>
@@ -11,8 +10,5 @@ namespace kelo::recorder {
 // each read in the device's own format and converted by AudioSource. Both are started when
 // this returns. Throws Failure with the audio stages.
 std::unique_ptr<LiveAudio> openPulseAudio(bool microphone);
-
-// The Win32-style code for a PulseAudio error number.
-HResult hresultFromPulseError(int error);
 
 }  // namespace kelo::recorder

@@ -220,7 +220,6 @@ public:
     std::uint32_t* pixels() override { return frame_.pixels(); }
 
     void capture() override {
-        lastXError = 0;
         if (XImage* image = shared_.get()) {
             if (!XShmGetImage(connection_.get(), root_, image, area_.x, area_.y, AllPlanes)) {
                 throw Failure(stage::displayCapture, kFail);

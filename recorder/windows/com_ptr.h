@@ -1,10 +1,19 @@
 #pragma once
 
+#include "recorder/core/failure.h"
+
 #include <unknwn.h>
 
+#include <string_view>
 #include <utility>
 
 namespace kelo::recorder {
+
+// Every COM and Media Foundation call reports through an HRESULT; a failed one ends the
+// step it belongs to.
+inline void checkHr(HRESULT result, std::string_view stage) {
+    throwIfFailed(static_cast<HResult>(result), stage);
+}
 
 // Holds one reference to a COM object and releases it when it goes.
 template <class T>

@@ -15,10 +15,6 @@
 namespace kelo::recorder {
 namespace {
 
-void check(HRESULT result, std::string_view stage) {
-    throwIfFailed(static_cast<HResult>(result), stage);
-}
-
 // The 100 ms device buffer that, polled every few milliseconds, loses no packet.
 constexpr REFERENCE_TIME kBufferDuration = 1'000'000;
 
@@ -51,12 +47,12 @@ public:
         : client_(std::move(client)),
           mixFormat_(std::move(mixFormat)),
           source_(describe(*mixFormat_)) {
-        check(client_->Initialize(AUDCLNT_SHAREMODE_SHARED,
-                                  loopback ? AUDCLNT_STREAMFLAGS_LOOPBACK : 0, kBufferDuration, 0,
-                                  mixFormat_.get(), nullptr),
-              stage::audioInitialize);
-        check(client_->GetService(__uuidof(IAudioCaptureClient), capture_.putVoid()),
-              stage::audioCapture);
+        checkHr(client_->Initialize(AUDCLNT_SHAREMODE_SHARED,
+                                    loopback ? AUDCLNT_STREAMFLAGS_LOOPBACK : 0, kBufferDuration, 0,
+                                    mixFormat_.get(), nullptr),
+                stage::audioInitialize);
+        checkHr(client_->GetService(__uuidof(IAudioCaptureClient), capture_.putVoid()),
+                stage::audioCapture);
     }
 
     ~WasapiSource() override {
@@ -64,7 +60,7 @@ public:
     }
 
     void start() {
-        check(client_->Start(), stage::audioStart);
+        checkHr(client_->Start(), stage::audioStart);
         started_ = true;
     }
 
@@ -72,7 +68,7 @@ public:
 
     std::uint32_t nextPacketSize() override {
         UINT32 frames = 0;
-        check(capture_->GetNextPacketSize(&frames), stage::audioPacket);
+        checkHr(capture_->GetNextPacketSize(&frames), stage::audioPacket);
         return frames;
     }
 
@@ -80,12 +76,12 @@ public:
         BYTE* data = nullptr;
         UINT32 frames = 0;
         DWORD flags = 0;
-        check(capture_->GetBuffer(&data, &frames, &flags, nullptr, nullptr), stage::audioBuffer);
+        checkHr(capture_->GetBuffer(&data, &frames, &flags, nullptr, nullptr), stage::audioBuffer);
         return {data, frames, (flags & AUDCLNT_BUFFERFLAGS_SILENT) != 0};
     }
 
     void releasePacket(std::uint32_t frames) override {
-        check(capture_->ReleaseBuffer(frames), stage::audioRelease);
+        checkHr(capture_->ReleaseBuffer(frames), stage::audioRelease);
     }
 
 private:
@@ -99,13 +95,13 @@ private:
 
 std::unique_ptr<WasapiSource> openSource(IMMDeviceEnumerator& devices, bool loopback) {
     ComPtr<IMMDevice> device;
-    check(devices.GetDefaultAudioEndpoint(loopback ? eRender : eCapture, eConsole, device.put()),
-          loopback ? stage::systemAudioDevice : stage::microphoneDevice);
+    checkHr(devices.GetDefaultAudioEndpoint(loopback ? eRender : eCapture, eConsole, device.put()),
+            loopback ? stage::systemAudioDevice : stage::microphoneDevice);
     ComPtr<IAudioClient> client;
-    check(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client.putVoid()),
-          stage::audioActivate);
+    checkHr(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client.putVoid()),
+            stage::audioActivate);
     WAVEFORMATEX* mixFormat = nullptr;
-    check(client->GetMixFormat(&mixFormat), stage::audioFormat);
+    checkHr(client->GetMixFormat(&mixFormat), stage::audioFormat);
     std::unique_ptr<WAVEFORMATEX, MixFormatDeleter> owned(mixFormat);
     // The source checks the format before it initialises the client with it.
     return std::make_unique<WasapiSource>(std::move(client), std::move(owned), loopback);
@@ -115,9 +111,9 @@ class WasapiAudio final : public LiveAudio {
 public:
     explicit WasapiAudio(bool microphone) {
         ComPtr<IMMDeviceEnumerator> devices;
-        check(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                               __uuidof(IMMDeviceEnumerator), devices.putVoid()),
-              stage::audioDevices);
+        checkHr(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                                 __uuidof(IMMDeviceEnumerator), devices.putVoid()),
+                stage::audioDevices);
         system_ = openSource(*devices.get(), true);
         if (microphone) microphone_ = openSource(*devices.get(), false);
         system_->start();

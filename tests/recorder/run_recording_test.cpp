@@ -92,6 +92,26 @@ TEST(RunRecording, AStallOfHalfASecondGivesOneFrameAndFiftyChunksInTheNextPass) 
               "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
 }
 
+TEST(RunRecording, PassesJustBeforeASlotStartsWriteNoSecondFrameInTheSlotBefore) {
+    // Slot 1 starts at 666,666.7 ticks and slot 2 at 1,333,333.3: the second and fourth
+    // passes land on the tick just before, in a slot whose frame is already written.
+    FakeRun run;
+    run.clock.stalls[0] = 66'666'600 - 3'000'000;
+    run.clock.stalls[2] = 133'333'300 - 69'666'600 - 3'000'000;
+    ASSERT_EQ(run.main({"--output", "/v/a.mp4", "--self-test"}), 0);
+
+    const auto video = run.samplesOf(0);
+    ASSERT_GE(video.size(), 3u);
+    EXPECT_EQ(video[0].time, 0);
+    EXPECT_EQ(video[1].time, 696'666);
+    EXPECT_EQ(video[2].time, 1'363'333);
+    for (std::size_t i = 1; i < video.size(); ++i) {
+        EXPECT_LT(video[i - 1].time * 15 / 10'000'000, video[i].time * 15 / 10'000'000) << i;
+    }
+    EXPECT_EQ(run.lines.back(),
+              "{\"state\":\"finished\",\"videoFrames\":30,\"audioFrames\":95520}\r\n");
+}
+
 TEST(RunRecording, LiveRunMixesBothSourcesUntilStopIsRequested) {
     for (bool microphone : {false, true}) {
         FakeRun run;
