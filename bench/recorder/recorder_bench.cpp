@@ -6,6 +6,7 @@
 // of rounds (3 unless given).
 #include "tests/recorder/child_process.h"
 #include "tests/recorder/live_scene.h"
+#include "tests/recorder/temp_folder.h"
 
 #include <X11/Xlib.h>
 
@@ -83,9 +84,8 @@ int main(int argc, char** argv) {
                                    std::to_string(DisplayHeight(probe, DefaultScreen(probe)));
     XCloseDisplay(probe);
 
-    char pattern[] = "/tmp/kelo-recorder-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
-    const fs::path folder = pattern;
+    const TempFolder scratch("kelo-recorder-bench");
+    const fs::path& folder = scratch.path();
     const auto ffmpeg = [&](const std::string& file,
                             const std::vector<std::string>& encoderThreads) {
         std::vector<std::string> command = {
@@ -161,7 +161,6 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    fs::remove_all(folder);
     std::printf(
         "median of %d rounds of 10 s from a %s screen: recorder %.2f CPU s; ffmpeg %.2f CPU s, ratio %.3f; "
         "ffmpeg -threads 4 %.2f CPU s, ratio %.3f\n",

@@ -54,12 +54,10 @@ struct SessionFixture : ::testing::Test, InMemoryApp {
 
     RestClient& client() { return *session->restClient; }
 
+    // These tests care about the tokens only; the name just has to be there.
     static Json sessionAnswer(const QString& userId, const QString& access,
                               std::optional<QString> refresh) {
-        Json answer{{"user", {{"id", userId.toStdString()}, {"name", "User " + userId.toStdString()}}},
-                    {"accessToken", access.toStdString()}};
-        answer["refreshToken"] = refresh ? Json(refresh->toStdString()) : Json();
-        return answer;
+        return test::sessionAnswer(userId, QStringLiteral("User ") + userId, access, refresh);
     }
 
     // Signs in as `userId` without going through the network or the secure store.

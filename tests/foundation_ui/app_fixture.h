@@ -37,11 +37,6 @@ struct AppFixture : InMemoryApp {
     int homePagesBuilt = 0;
     std::optional<QString> joinLinkSeen;
 
-    ~AppFixture() {
-        window.reset();
-        session.reset();
-    }
-
     // Builds the root the way the entry routine does, before or after the restore.
     void buildRoot(std::optional<QString> joinLink = std::nullopt) {
         window = std::make_unique<QWidget>();
@@ -64,10 +59,7 @@ struct AppFixture : InMemoryApp {
 
     // Puts a signed-in session of `userId` in place, as a sign-in answer would.
     void signIn(const QString& userId, const QString& name) {
-        Json answer = {{"user", {{"id", userId.toStdString()}, {"name", name.toStdString()}}},
-                       {"accessToken", "access-" + userId.toStdString()},
-                       {"refreshToken", "refresh-" + userId.toStdString()}};
-        runTask(saveSecureSession(*session, std::move(answer)));
+        runTask(saveSecureSession(*session, sessionAnswer(userId, name)));
     }
 
     template <typename T>

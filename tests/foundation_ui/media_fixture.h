@@ -6,18 +6,12 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/task_runner.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 
 #include <memory>
 
 namespace kelo::test {
-
-// Lets everything already queued on the event loop run, without moving any clock.
-inline void settle() {
-    for (int round = 0; round < 64; ++round) QCoreApplication::processEvents();
-}
 
 // A loopback media server on the test's clock, with rooms to join and its renderers.
 struct MediaFixture {

@@ -8,8 +8,8 @@
 #include "app/foundation/ui/user_avatar.h"
 #include "tests/foundation_ui/app_fixture.h"
 #include "tests/foundation_ui/media_fixture.h"
+#include "tests/support/screenshot.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -19,11 +19,10 @@ namespace kelo {
 namespace {
 
 void save(QWidget* widget, const QString& name) {
-    QDir().mkpath(QStringLiteral(KELO_SCREENSHOT_DIR));
     test::pumpFor(std::chrono::milliseconds(30));
     const QImage image = widget->grab().toImage();
     ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(image.save(QStringLiteral(KELO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+    ASSERT_FALSE(test::saveScreenshot(image, name).isEmpty());
 }
 
 // The shared elements on one page, standing in for the home page.

@@ -96,9 +96,4 @@ std::unique_ptr<MediaRoom> MediaRoomTest::join(const LoopbackGrant& g, RoomOptio
     return room;
 }
 
-void MediaRoomTest::settle() {
-    // Resumed coroutines post further work; a handful of rounds lets chains of it finish.
-    for (int round = 0; round < 64; ++round) QCoreApplication::processEvents();
-}
-
 }  // namespace kelo::test

@@ -21,16 +21,14 @@ namespace kelo::test {
 template <typename T>
 class Started {
 public:
-    explicit Started(QCoro::Task<T> task) : state_(std::make_shared<detail::RunState<T>>()) {
-        detail::drive(std::move(task), state_);
-    }
+    explicit Started(QCoro::Task<T> task) : state_(startTask(std::move(task))) {}
     bool done() const { return state_->done; }
     bool failed() const { return state_->done && state_->error != nullptr; }
     const auto& value() const { return *state_->value; }
     std::exception_ptr error() const { return state_->error; }
 
 private:
-    std::shared_ptr<detail::RunState<T>> state_;
+    std::shared_ptr<TaskState<T>> state_;
 };
 
 // The code of a RemoteCallError, or -1 for anything else.
@@ -94,8 +92,6 @@ protected:
     std::unique_ptr<MediaRoom> join(const LoopbackGrant& grant, RoomOptions options = {},
                                     ConnectOptions connect = {});
 
-    // Lets everything already queued on the event loop run, without moving the clock.
-    void settle();
     // Moves the clock and lets what it woke run.
     void advance(std::chrono::milliseconds by) {
         clock.advance(by);

@@ -2,6 +2,7 @@
 #include "recorder/core/failure.h"
 #include "recorder/linux/errno_hresult.h"
 #include "recorder/linux/linux_platform.h"
+#include "tests/recorder/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +81,6 @@ TEST(OutputPathForm, FoldersAboveTheFileUpToTheRoot) {
 // The POSIX rules on the real file system, in a private folder.
 class OutputPathOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelo-recorder-path-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     // The stage and code the check fails with, or "" when it passes.
     std::pair<std::string, HResult> check(const fs::path& path) {
         PosixOutputPathProbe probe;
@@ -102,7 +96,8 @@ protected:
         }
     }
 
-    fs::path root_;
+    test::TempFolder folder_{"kelo-recorder-path"};
+    const fs::path root_ = folder_.path();
 };
 
 TEST_F(OutputPathOnDisk, CreatesTheFileNewAndEmpty) {

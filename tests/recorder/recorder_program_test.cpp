@@ -1,6 +1,7 @@
 // The built recorder program, run as a parent process would run it.
 #include "tests/recorder/child_process.h"
 #include "tests/recorder/live_scene.h"
+#include "tests/recorder/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,21 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kRecorder = KELO_RECORDER_PROGRAM;
-
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/kelo-recorder-run-XXXXXX";
-        if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 nlohmann::json streamsOf(const std::string& file) {
     const Finished probe =
@@ -130,7 +116,7 @@ std::string failedLine(const std::string& stage, const std::string& code) {
 }
 
 TEST(RecorderProgram, SelfTestWritesTheTestPictureAndToneIntoAnMp4) {
-    TempFolder folder;
+    TempFolder folder("kelo-recorder-run");
     const std::string file = folder.file("self-test.mp4");
     const Finished run = runToEnd({kRecorder, "--self-test", "--output", file});
     EXPECT_EQ(run.exitCode, 0);
@@ -169,7 +155,7 @@ TEST(RecorderProgram, SelfTestWritesTheTestPictureAndToneIntoAnMp4) {
 }
 
 TEST(RecorderProgram, RefusalsPrintTheirFailedLineOrNothingForUsage) {
-    TempFolder folder;
+    TempFolder folder("kelo-recorder-run");
     std::ofstream(folder.file("existing.mp4")) << "keep";
     fs::create_directory_symlink(folder.path(), folder.path() / "linked");
     const struct {
@@ -271,7 +257,7 @@ protected:
         EXPECT_NEAR(tone.frequency, 440, 20);
     }
 
-    TempFolder folder_;
+    TempFolder folder_{"kelo-recorder-run"};
     std::unique_ptr<PulseServer> pulse_;
 };
 

@@ -5,23 +5,21 @@
 #include "app/foundation/sign_in_dialog.h"
 #include "app/foundation/sign_in_to_join_panel.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/screenshot.h"
 
-#include <QDir>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 namespace kelo::test {
 namespace {
 
 struct ShellScreenshots : ShellFixture {
-    QString folder = QStringLiteral(KELO_BUILD_DIR "/screenshots");
-
     void save(const QString& name) {
         // Layouts settle over a few passes (a scroll area follows its content's size).
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-        QDir().mkpath(folder);
         const QPixmap shot = appRoot->grab();
         ASSERT_FALSE(shot.isNull());
-        ASSERT_TRUE(shot.save(folder + QStringLiteral("/shell-") + name + QStringLiteral(".png")))
+        ASSERT_FALSE(saveScreenshot(shot.toImage(), QStringLiteral("shell-") + name).isEmpty())
             << name.toStdString();
     }
 

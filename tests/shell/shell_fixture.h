@@ -7,7 +7,7 @@
 #include "app/foundation/errors.h"
 #include "app/foundation/rest_client.h"
 #include "app/foundation/workspace_screen.h"
-#include "tests/foundation_ui/app_fixture.h"
+#include "tests/support/in_memory_app.h"
 #include "tests/support/task_runner.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ struct RecordingPages {
 
 // The application as the entry routine builds it (in-memory stores, a manual clock, the
 // fake backend), restored and shown in the real root with the workspace as its home page.
-struct ShellFixture : ::testing::Test, AppFixture {
+struct ShellFixture : ::testing::Test, InMemoryApp {
     RecordingPages recorded;
     // The about card, as the composition root gives it to the preferences dialog.
     PreferencesSections preferenceSections{.about = [](AppSession& s, QWidget* parent) -> QWidget* {
@@ -97,12 +97,6 @@ struct ShellFixture : ::testing::Test, AppFixture {
         session->user = user;
         session->restClient->accessToken = QStringLiteral("access-") + id;
         session->notifyListeners();
-    }
-
-    static Json sessionAnswer(const QString& id, const QString& name) {
-        return Json{{"user", {{"id", id.toStdString()}, {"name", name.toStdString()}}},
-                    {"accessToken", "access-" + id.toStdString()},
-                    {"refreshToken", "refresh-" + id.toStdString()}};
     }
 
     // Shows the root at `width` × 720 with the workspace as its home page.

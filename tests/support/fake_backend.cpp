@@ -96,8 +96,6 @@ QString FakeBackend::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1/v1").arg(server_->serverPort());
 }
 
-quint16 FakeBackend::port() const { return server_->serverPort(); }
-
 void FakeBackend::on(const QString& method, const QString& path, Handler handler) {
     routes_[{method, path}] = std::move(handler);
 }

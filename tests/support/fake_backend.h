@@ -72,7 +72,6 @@ public:
 
     // "http://127.0.0.1:<port>/v1".
     QString baseUrl() const;
-    quint16 port() const;
 
     void on(const QString& method, const QString& path, Handler handler);
     void on(const QString& method, const QString& path, Reply reply);
@@ -92,7 +91,6 @@ private:
     void accept();
     void readFrom(Connection& connection);
     void answer(Connection& connection, Request request);
-    void send(Pending& pending);
     void dropConnection(QTcpSocket* socket);
 
     QTcpServer* server_ = nullptr;

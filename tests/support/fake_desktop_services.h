@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/core/shared_promise.h"
 #include "platform/desktop/desktop_services.h"
 
 #include <QList>
 
+#include <optional>
 #include <stdexcept>
 
 namespace kelo::test {
@@ -28,6 +30,9 @@ public:
     // The files the next dialogs answer; none = cancelled.
     std::optional<QString> openChoice;
     std::optional<QString> saveChoice;
+    // When set, the save dialog stays open until it is settled, for tests that act while
+    // a save waits on the person.
+    std::optional<SharedPromise<void>> holdSave;
 
     bool openUrl(const QUrl& url) override {
         openedUrls << url;
@@ -57,6 +62,11 @@ public:
         dialog.suggestedName = suggestedName;
         dialog.filters = filters;
         fileDialogs << dialog;
+        if (holdSave) {
+            // A copy: the test may reset or replace the gate while this dialog waits on it.
+            const SharedPromise<void> gate = *holdSave;
+            co_await gate;
+        }
         co_return saveChoice;
     }
 };

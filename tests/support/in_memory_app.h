@@ -12,6 +12,7 @@
 #include <QNetworkProxy>
 
 #include <memory>
+#include <optional>
 
 namespace kelo::test {
 
@@ -40,5 +41,20 @@ struct InMemoryApp {
         createAppDependencies(*session);
     }
 };
+
+// A sign-in answer as the backend sends it; a missing refresh token goes out as null.
+inline Json sessionAnswer(const QString& userId, const QString& name, const QString& access,
+                          const std::optional<QString>& refresh) {
+    Json answer{{"user", {{"id", userId.toStdString()}, {"name", name.toStdString()}}},
+                {"accessToken", access.toStdString()}};
+    answer["refreshToken"] = refresh ? Json(refresh->toStdString()) : Json();
+    return answer;
+}
+
+// A sign-in answer whose tokens come from the id, so that no two users share one.
+inline Json sessionAnswer(const QString& userId, const QString& name) {
+    return sessionAnswer(userId, name, QStringLiteral("access-") + userId,
+                         QStringLiteral("refresh-") + userId);
+}
 
 }  // namespace kelo::test

@@ -40,6 +40,12 @@ inline void pumpFor(std::chrono::milliseconds duration) {
     }
 }
 
+// Lets everything already queued on the event loop run, without waiting and without moving
+// any clock. Resumed coroutines post further work; a handful of rounds lets chains of it finish.
+inline void settle() {
+    for (int round = 0; round < 64; ++round) QCoreApplication::processEvents();
+}
+
 namespace detail {
 template <typename T>
 struct RunState {
@@ -83,8 +89,7 @@ std::shared_ptr<TaskState<T>> startTask(QCoro::Task<T> task) {
 // failure; throws TaskTimeout after `limit`.
 template <typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto state = std::make_shared<detail::RunState<T>>();
-    detail::drive(std::move(task), state);
+    auto state = startTask(std::move(task));
     if (!pumpUntil([&] { return state->done; }, limit)) throw TaskTimeout();
     if (state->error) std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>) return std::move(*state->value);

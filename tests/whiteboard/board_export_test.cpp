@@ -1,8 +1,9 @@
 #include "app/foundation/errors.h"
 #include "app/whiteboard/board_export.h"
 #include "app/whiteboard/board_ops.h"
-#include "platform/core/shared_promise.h"
 #include "app/whiteboard/texts.h"
+#include "platform/core/shared_promise.h"
+#include "tests/support/fake_desktop_services.h"
 #include "tests/support/task_runner.h"
 #include "tests/whiteboard/board_fixtures.h"
 
@@ -13,6 +14,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace kelo {
@@ -20,31 +22,6 @@ namespace {
 
 using test::boardObject;
 using test::boardOf;
-
-class FakeDesktop : public DesktopServices {
-public:
-    std::optional<QString> savePath, openPath;
-    int saveCalls = 0, openCalls = 0;
-    QString suggested;
-    std::optional<SharedPromise<void>> holdSave;
-
-    bool openUrl(const QUrl&) override { return false; }
-    bool revealPath(const QString&) override { return false; }
-    void copyToClipboard(const QString&) override {}
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(QWidget*, QString, QStringList) override {
-        ++openCalls;
-        co_return openPath;
-    }
-    QCoro::Task<std::optional<QString>> chooseFileToSave(QWidget*, QString, QString name, QStringList) override {
-        ++saveCalls;
-        suggested = name;
-        if (holdSave) {
-            const SharedPromise<void> gate = *holdSave;
-            co_await gate;
-        }
-        co_return savePath;
-    }
-};
 
 std::string svgOf(const std::vector<Json>& objects) { return exportBoardSvg(boardOf(objects)).toStdString(); }
 
@@ -113,7 +90,7 @@ TEST(BoardExport, PngHasTheBoardSizeAndJsonIsCanonical) {
 
 struct FileActionsFixture : ::testing::Test {
     QTemporaryDir dir;
-    FakeDesktop desktop;
+    test::FakeDesktopServices desktop;
     bool readOnly = false;
     bool confirm = true;
     std::optional<qsizetype> askedAbout;
@@ -133,6 +110,14 @@ struct FileActionsFixture : ::testing::Test {
         co_return confirm;
     }
     QString path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
+    // How many save (or open) dialogs the code asked for.
+    qsizetype dialogsAsked(bool save) const {
+        return std::count_if(desktop.fileDialogs.begin(), desktop.fileDialogs.end(),
+                             [save](const auto& dialog) { return dialog.save == save; });
+    }
+    QString lastSuggestedName() const {
+        return desktop.fileDialogs.isEmpty() ? QString() : desktop.fileDialogs.back().suggestedName;
+    }
     void write(const char* name, const QByteArray& bytes) {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -142,19 +127,19 @@ struct FileActionsFixture : ::testing::Test {
 };
 
 TEST_F(FileActionsFixture, ExportWritesTheFileOrReportsWhyNot) {
-    desktop.savePath = path("board.json");
+    desktop.saveChoice = path("board.json");
     test::runTask(actions->exportWhiteboard(QStringLiteral("json")));
-    EXPECT_EQ(desktop.suggested, QStringLiteral("KELO-whiteboard.json"));
+    EXPECT_EQ(lastSuggestedName(), QStringLiteral("KELO-whiteboard.json"));
     EXPECT_EQ(actions->notice(), text::exportSaved.text());
     QFile saved(path("board.json"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().toStdString() == editor->board().canonicalText());
 
-    desktop.savePath.reset();
+    desktop.saveChoice.reset();
     test::runTask(actions->exportWhiteboard(QStringLiteral("svg")));
     EXPECT_EQ(actions->notice(), text::exportCancelled.text());
 
-    desktop.savePath = path("missing-folder/board.png");
+    desktop.saveChoice = path("missing-folder/board.png");
     test::runTask(actions->exportWhiteboard(QStringLiteral("png")));
     EXPECT_EQ(actions->notice(), text::exportFailed.text());
     EXPECT_FALSE(actions->busy());
@@ -162,13 +147,13 @@ TEST_F(FileActionsFixture, ExportWritesTheFileOrReportsWhyNot) {
 }
 
 TEST_F(FileActionsFixture, SavingRefusesOtherNamesAndOversizedExports) {
-    desktop.savePath = path("x.svg");
+    desktop.saveChoice = path("x.svg");
     EXPECT_THROW(test::runTask(saveWhiteboardExportFile(desktop, nullptr, {}, QStringLiteral("board.svg"), "x")),
                  FormatError);
     EXPECT_THROW(test::runTask(saveWhiteboardExportFile(desktop, nullptr, {}, QStringLiteral("KELO-whiteboard.svg"),
                                                         QByteArray(kMaxExportBytes + 1, 'x'))),
                  FormatError);
-    EXPECT_EQ(desktop.saveCalls, 0);
+    EXPECT_EQ(dialogsAsked(true), 0);
     EXPECT_TRUE(test::runTask(saveWhiteboardExportFile(desktop, nullptr, {}, QStringLiteral("KELO-whiteboard.svg"),
                                                        QByteArray(kMaxExportBytes, 'x'))));
     EXPECT_TRUE(leftovers().isEmpty());
@@ -177,7 +162,7 @@ TEST_F(FileActionsFixture, SavingRefusesOtherNamesAndOversizedExports) {
 TEST_F(FileActionsFixture, ImportReplacesTheBoardAsOneUndoableChange) {
     const auto imported = boardOf({boardObject("rectangle", 1), boardObject("note", 2)});
     write("in.json", QByteArray::fromStdString(imported.canonicalText()));
-    desktop.openPath = path("in.json");
+    desktop.openChoice = path("in.json");
     const WhiteboardBoard before = editor->board();
     test::runTask(actions->importWhiteboard());
     EXPECT_EQ(askedAbout, 2);
@@ -195,7 +180,7 @@ TEST_F(FileActionsFixture, ImportReplacesTheBoardAsOneUndoableChange) {
 
 TEST_F(FileActionsFixture, ImportReadsOlderBoardsAndFilesUpToTheLimit) {
     write("legacy.json", R"({"strokes":[{"color":"#111111","points":[[1,2],[3,4]]}],"notes":[]})");
-    desktop.openPath = path("legacy.json");
+    desktop.openChoice = path("legacy.json");
     test::runTask(actions->importWhiteboard());
     ASSERT_EQ(editor->board().objects().size(), 1u);
     EXPECT_EQ(editor->board().objects()[0].type(), "pen");
@@ -203,7 +188,7 @@ TEST_F(FileActionsFixture, ImportReadsOlderBoardsAndFilesUpToTheLimit) {
     QByteArray exact = QByteArray::fromStdString(boardOf({boardObject("ellipse", 9)}).canonicalText());
     exact.append(QByteArray(kMaxImportBytes - exact.size(), ' '));
     write("exact.json", exact);
-    desktop.openPath = path("exact.json");
+    desktop.openChoice = path("exact.json");
     test::runTask(actions->importWhiteboard());
     EXPECT_EQ(editor->board().objects()[0].type(), "ellipse");
     EXPECT_FALSE(actions->notice());
@@ -220,7 +205,7 @@ TEST_F(FileActionsFixture, FailedImportsLeaveTheBoardAndSayWhy) {
     for (const char* name : {"big.json", "latin1.json", "text.json", "other.json"}) {
         actions = nullptr;
         SetUp();
-        desktop.openPath = path(name);
+        desktop.openChoice = path(name);
         test::runTask(actions->importWhiteboard());
         EXPECT_EQ(actions->notice(), text::importFailed.text()) << name;
         EXPECT_TRUE(editor->board() == before) << name;
@@ -228,25 +213,25 @@ TEST_F(FileActionsFixture, FailedImportsLeaveTheBoardAndSayWhy) {
     // Cancelling the dialog says nothing.
     actions = nullptr;
     SetUp();
-    desktop.openPath.reset();
+    desktop.openChoice.reset();
     test::runTask(actions->importWhiteboard());
     EXPECT_FALSE(actions->notice());
 }
 
 TEST_F(FileActionsFixture, ImportDoesNothingWhileAnExportRunsOrOnAReadOnlyBoard) {
     desktop.holdSave = SharedPromise<void>();
-    desktop.savePath = path("held.svg");
-    desktop.openPath = path("none.json");
+    desktop.saveChoice = path("held.svg");
+    desktop.openChoice = path("none.json");
     auto exporting = actions->exportWhiteboard(QStringLiteral("svg"));
     EXPECT_TRUE(actions->busy());
     test::runTask(actions->importWhiteboard());
-    EXPECT_EQ(desktop.openCalls, 0);
+    EXPECT_EQ(dialogsAsked(false), 0);
     desktop.holdSave->setValue();
     test::runTask(std::move(exporting));
     EXPECT_FALSE(actions->busy());
     readOnly = true;
     test::runTask(actions->importWhiteboard());
-    EXPECT_EQ(desktop.openCalls, 0);
+    EXPECT_EQ(dialogsAsked(false), 0);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "app/whiteboard/board_painter.h"
 #include "app/whiteboard/board_text_layout.h"
+#include "tests/support/screenshot.h"
 #include "tests/whiteboard/board_fixtures.h"
 
-#include <QDir>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -279,9 +279,7 @@ TEST(BoardPainter, BusyBoardScreenshot) {
     const auto board = test::busyBoard();
     BoardPainter(board, QString::fromStdString(board.objects()[4].id()), true).paint(painter);
     painter.end();
-    const QString dir = QStringLiteral(KELO_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    ASSERT_TRUE(image.save(dir + QStringLiteral("/whiteboard-busy-board.png")));
+    ASSERT_FALSE(test::saveScreenshot(image, QStringLiteral("whiteboard-busy-board")).isEmpty());
     // A close look at 4x: strokes drawn in runs must show no seams.
     QImage zoom(800, 500, QImage::Format_ARGB32_Premultiplied);
     QPainter zoomed(&zoom);
@@ -289,7 +287,7 @@ TEST(BoardPainter, BusyBoardScreenshot) {
     zoomed.scale(4, 4);
     BoardPainter(board, std::nullopt, true).paint(zoomed);
     zoomed.end();
-    ASSERT_TRUE(zoom.save(dir + QStringLiteral("/whiteboard-busy-board-4x.png")));
+    ASSERT_FALSE(test::saveScreenshot(zoom, QStringLiteral("whiteboard-busy-board-4x")).isEmpty());
     // Myanmar text reached the picture: the first note is not blank.
     EXPECT_LT(countPixels(image.copy(60, 60, 400, 200), QColor(0xff, 0xf1, 0xa8), 2), 400 * 200);
 }
