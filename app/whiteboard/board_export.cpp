@@ -427,7 +427,10 @@ QCoro::Task<void> BoardFileActions::importWhiteboard() {
         if (board && !readOnly() && links_.editor) {
             bool confirmed = false;
             if (links_.confirmImport) {
-                confirmed = co_await links_.confirmImport(qsizetype(board->objects().size()));
+                // A copy: the screen may close (and these links go) while the question is open.
+                const auto confirm = links_.confirmImport;
+                auto asked = confirm(qsizetype(board->objects().size()));
+                confirmed = co_await std::move(asked);
             }
             if (!self) co_return;
             if (confirmed && !readOnly() && links_.editor) {

@@ -16,13 +16,6 @@ bool hasExactlyKeys(const Json& op, std::initializer_list<const char*> keys) {
     return true;
 }
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return s;
-}
-
 Json makePut(const WhiteboardObject& object, const WhiteboardObject* expected) {
     Json op = Json::object();
     op["op"] = "put";
@@ -72,7 +65,7 @@ std::optional<std::vector<ParsedOp>> readOps(const Json& value) {
             const Json& id = op["id"];
             parsed.expected = objectToJson(op["expected"]);
             if (!id.is_string() || !parsed.expected ||
-                lowerAscii(id.get<std::string>()) != parsed.expected->id()) {
+                asciiLower(id.get<std::string>()) != parsed.expected->id()) {
                 return std::nullopt;
             }
             parsed.id = parsed.expected->id();

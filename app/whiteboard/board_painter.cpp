@@ -353,8 +353,14 @@ void BoardPainter::paint(QPainter& painter, BoardPaintCache& cache) const {
 
 void BoardPainter::paintObject(QPainter& painter, const Json& map, const QRectF& visible) const {
     const QRectF r = objectRect(map);
-    const std::string type = jsonText(map, "type").toStdString();
-    const bool selected = selectedId_ && jsonText(map, "id").toStdString() == *selectedId_;
+    // Read in place: this runs for every object of every band of every frame.
+    static const std::string none;
+    const auto textAt = [&](const char* key) -> const std::string& {
+        const auto it = map.find(key);
+        return it != map.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
+    };
+    const std::string& type = textAt("type");
+    const bool selected = selectedId_ && textAt("id") == *selectedId_;
     // The frame, 1.4 wide around the box grown by 3, and the 12 x 12 handle on its corner.
     const QRectF frame = r.adjusted(-3, -3, 3, 3);
     const QRectF handle(r.right() - 6, r.bottom() - 6, 12, 12);

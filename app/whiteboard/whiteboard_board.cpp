@@ -40,13 +40,6 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-std::string asciiLower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return s;
-}
-
 // 8-4-4-4-12 hexadecimal digits, either case.
 bool isBoardId(const std::string& s) {
     if (s.size() != 36) return false;
@@ -239,10 +232,17 @@ std::optional<WhiteboardBoard> parseLegacyBoard(const Json& value) {
     Json board = Json::object();
     board["version"] = kBoardVersion;
     board["objects"] = std::move(objects);
-    return parseCanonicalBoard(board);
+    return parseCanonicalBoard(std::move(board));
 }
 
 }  // namespace
+
+std::string asciiLower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return s;
+}
 
 std::size_t WhiteboardObject::pointCount() const {
     auto it = json().find("points");

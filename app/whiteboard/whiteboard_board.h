@@ -86,6 +86,9 @@ Json boardToJson(const WhiteboardBoard& board);
 // A deep copy of an object's canonical map, through its JSON text.
 Json deepCopyJsonMap(const WhiteboardObject& object);
 
+// `s` with A to Z in lower case: ids and colours compare without regard to case.
+std::string asciiLower(std::string s);
+
 // The canonical object for a JSON map, or nothing when the map is not a valid object.
 std::optional<WhiteboardObject> objectToJson(const Json& value);
 // The same for a map the caller gives up: its texts and point lists are reused.

@@ -40,9 +40,10 @@ WhiteboardBoard boardFromObjectList(const std::vector<Json>& objects) {
     Json map = Json::object();
     map["version"] = kBoardVersion;
     map["objects"] = Json(objects);
-    auto board = parseBoard(map);
+    // Handed over: the reader keeps the maps it checks instead of copying them again.
+    auto board = parseBoard(std::move(map));
     if (!board) throw FormatError(text::boardLimits);
-    return *board;
+    return std::move(*board);
 }
 
 std::unique_ptr<WhiteboardEditor> createBoardEditorState(WhiteboardBoard board,

@@ -106,7 +106,10 @@ QCoro::Task<void> WhiteboardSync::runDelivery(QPointer<WhiteboardSync> self,
                                               Delivery delivery) {
     // The action is built outside the await: temporaries inside a co_await expression are
     // not safe with every compiler this code meets.
-    auto action = [self, delivery] { return runIfOpen(self, delivery); };
+    // Moved, not copied: a transfer's delivery carries its whole payload.
+    auto action = [self, delivery = std::move(delivery)]() mutable {
+        return runIfOpen(self, std::move(delivery));
+    };
     QCoro::Task<void> turn = queue->run(std::move(action));
     bool failed = false;
     try {
@@ -297,6 +300,7 @@ void WhiteboardSync::receiveChunk(const Json& frame, const QString& sender) {
     }
     // 4. the transfer it belongs to
     const QString key = sender + QLatin1Char(':') + QString::fromStdString(id->get<std::string>());
+    const std::string metaEncoded = encodeJson(*meta);
     auto it = transfers_.find(key);
     if (it == transfers_.end()) {
         qint64 openTotal = 0;
@@ -313,7 +317,7 @@ void WhiteboardSync::receiveChunk(const Json& frame, const QString& sender) {
         BoardTransfer transfer;
         transfer.sender = sender;
         transfer.meta = *meta;
-        transfer.metaText = encodeJson(*meta);
+        transfer.metaText = metaEncoded;
         transfer.parts = partCount;
         transfer.total = totalBytes;
         transfer.openedAt = currentTimeMillis();
@@ -322,7 +326,7 @@ void WhiteboardSync::receiveChunk(const Json& frame, const QString& sender) {
     // 5. every frame of a transfer describes the same transfer
     BoardTransfer& transfer = it->second;
     if (transfer.parts != partCount || transfer.total != totalBytes ||
-        transfer.metaText != encodeJson(*meta)) {
+        transfer.metaText != metaEncoded) {
         return;
     }
     // 6. a repeated frame replaces its earlier copy
